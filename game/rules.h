@@ -1,0 +1,56 @@
+// The rules of a press as small pure steps over a board. Each step reports
+// what it did, so that the main window can draw and play in the right order.
+#pragma once
+
+#include "board.h"
+
+#include <bitset>
+#include <span>
+#include <vector>
+
+// The cells a piece destroys besides itself, in the order they are resolved.
+// Neighbours wrap around the board's edges; there are no diagonals.
+struct Targets
+{
+    std::array<Cell, 4> cells{};
+    int count = 0;
+
+    std::span<const Cell> list() const { return {cells.data(), std::size_t(count)}; }
+};
+
+Targets targetsOf(CellCode piece, Cell at);
+
+// The cell of the playfield picture under a point, if any. Cell (c, r) covers
+// x = c*21+1 .. c*21+21 and y = r*21+1 .. r*21+21; the one-pixel strips
+// around the squares belong to no cell.
+constexpr int CellSize = 21;
+bool cellHit(Cell cell, int x, int y);
+std::optional<Cell> cellAt(int x, int y);
+
+// Empties a target cell. A piece hit as a target does not fire: there is no
+// chain reaction. Returns whether a moth was destroyed.
+bool resolveTarget(Board &board, Cell target);
+
+// Lets every column fall over its empty cells in one pass from the top down.
+// Returns the columns in which a cell moved.
+using ColumnSet = std::bitset<Columns>;
+ColumnSet dropPass(Board &board);
+
+// Closes up empty columns towards the left. Returns whether column 20 ended
+// empty, which is when the whole board must be redrawn.
+bool collapseColumns(Board &board);
+
+// The cells the bonus sweep blows up after a win: row by row from the top,
+// left to right within a row.
+std::vector<Cell> sweepOrder(const Board &board);
+
+// A whole left press on a cell, played in the core alone: fire the piece (if
+// the cell holds one), drop pass, column collapse. The window runs the same
+// steps one by one with its drawing and sound in between; this is for tools,
+// benchmarks and checks that need only the resulting board.
+struct PressReport
+{
+    bool fired = false;
+    int mothsHit = 0;
+};
+PressReport playPress(Board &board, Cell at);

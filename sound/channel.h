@@ -1,0 +1,65 @@
+// A channel: an invisible player bound to one sound file (WAV or MIDI).
+// All channels share one audio device; see audiodevice.h.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+// A failing channel operation. Its text is what the error box shows.
+class ChannelError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class ChannelMode { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
+
+class Channel : public QObject
+{
+    Q_OBJECT
+public:
+    // fileName is relative to the current folder, which start-up makes the
+    // program folder. autoOpen opens the file at once and throws like Open.
+    explicit Channel(const QString &fileName, bool autoOpen = false, QObject *parent = nullptr);
+    ~Channel() override;
+
+    QString FileName() const;
+
+    // Closes the channel if open, then opens the file at its start.
+    // Throws ChannelError with the device's error text, or "Unknown error code".
+    void Open();
+    // Stops any playback and releases the file; nothing on a closed channel.
+    void Close();
+    // Plays on from the position and returns at once; at the end it rewinds
+    // first; a playing channel goes on. Throws "No MCI device open" when closed.
+    void Play();
+    // Halts playback, keeping the position. Throws when closed.
+    void Stop();
+    // Moves the position to the start. Throws when closed.
+    void Rewind();
+
+    bool isOpen() const;
+    // Playing from Play until the end of the file; stopped after the end or
+    // after Stop. Never throws.
+    ChannelMode Mode() const;
+    // Milliseconds. Position equals Length from the moment playback reaches
+    // the end until the channel is rewound, played or reopened.
+    qint64 Position() const; // never throws
+    qint64 Length() const;   // throws when closed
+
+    // Blocks the calling thread until playback ends, without handling any
+    // event and without spinning the processor.
+    void waitUntilStopped();
+
+signals:
+    // Emitted whenever Play actually starts or resumes playback: lets the
+    // game's tests and tools see which sound was played.
+    void playStarted(const QString &fileName);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
