@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-Playfield::Playfield(QWidget *parent)
+PlayfieldControl::PlayfieldControl(QWidget *parent)
     : QWidget(parent)
     , m_picture(PictureSize, QImage::Format_RGB32)
 {
@@ -13,12 +13,12 @@ Playfield::Playfield(QWidget *parent)
     m_picture.fill(PlayfieldGrey);
 }
 
-QRect Playfield::cellSquare(int c, int r)
+QRect PlayfieldControl::cellSquare(int c, int r)
 {
     return {c * TileSize + 1, r * TileSize + 1, TileSize, TileSize};
 }
 
-void Playfield::DrawTile(Tile tile, int c, int r)
+void PlayfieldControl::DrawTile(Tile tile, int c, int r)
 {
     const QRect square = cellSquare(c, r);
     QPainter painter(&m_picture);
@@ -26,36 +26,36 @@ void Playfield::DrawTile(Tile tile, int c, int r)
     update(square);
 }
 
-void Playfield::DrawCell(const Board &board, int c, int r)
+void PlayfieldControl::DrawCell(const Board &board, int c, int r)
 {
     DrawTile(TileForCode(board[c][r]), c, r);
 }
 
-void Playfield::RedrawColumn(const Board &board, int c)
+void PlayfieldControl::RedrawColumn(const Board &board, int c)
 {
     for (int r = 0; r < Rows; ++r)
         DrawCell(board, c, r);
 }
 
-void Playfield::RedrawBoard(const Board &board)
+void PlayfieldControl::RedrawBoard(const Board &board)
 {
     for (int c = 0; c < Columns; ++c)
         RedrawColumn(board, c);
 }
 
-void Playfield::RefreshPlayfield()
+void PlayfieldControl::RefreshPlayfield()
 {
     repaint();
 }
 
-void Playfield::paintEvent(QPaintEvent *event)
+void PlayfieldControl::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect area = event->rect();
     painter.drawImage(area.topLeft(), m_picture, area);
 }
 
-void Playfield::mousePressEvent(QMouseEvent *event)
+void PlayfieldControl::mousePressEvent(QMouseEvent *event)
 {
     emit pressed(event->button(), event->position().toPoint());
 }

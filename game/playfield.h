@@ -8,14 +8,14 @@
 #include <QImage>
 #include <QWidget>
 
-class Playfield : public QWidget
+class PlayfieldControl : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr QSize PictureSize{446, 340};
     static constexpr QSize ControlSize{443, 296};
 
-    explicit Playfield(QWidget *parent = nullptr);
+    explicit PlayfieldControl(QWidget *parent = nullptr);
 
     // Copies a tile into the picture at the square of cell (c, r). The screen
     // follows at the next repaint, when control returns to the event loop.

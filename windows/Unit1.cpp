@@ -1,0 +1,508 @@
+#include "Unit1.h"
+
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "channel.h"
+#include "errorbox.h"
+#include "fonts.h"
+#include "mothgauge.h"
+#include "playfield.h"
+#include "rules.h"
+#include "windowplacement.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <chrono>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+const QString ScorePrefix = QStringLiteral("Счет: ");
+const QString MusicOnText = QStringLiteral("Музыка - включ");
+const QString MusicOffText = QStringLiteral("Музыка - выкл");
+
+unsigned clockSeed()
+{
+    return unsigned(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(applicationTitle());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(sansFont(11));
+
+    buildLayout();
+    buildMenus();
+
+    Mplayer = new Channel(QStringLiteral("snd/Tear.wav"), false, this);
+    dier = new Channel(QStringLiteral("snd/Die.wav"), false, this);
+    musplayer = new Channel(QStringLiteral("snd/music.mid"), false, this);
+    back = new Channel(QStringLiteral("snd/back.wav"), true, this); // throws: start-up ends
+
+    mustimer = new QTimer(this);
+    mustimer->setObjectName(QStringLiteral("mustimer"));
+    mustimer->setInterval(500);
+    connect(mustimer, &QTimer::timeout, this, [this] { runHandler([this] { mustimerTimer(); }); });
+    mustimer->start();
+
+    runHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::buildLayout()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(485, 354);
+    setCentralWidget(client);
+
+    auto *Bevel1 = new QFrame(client);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Raised);
+    Bevel1->setLineWidth(1);
+    Bevel1->setMidLineWidth(0);
+    Bevel1->setGeometry(14, 0, 450, 302);
+
+    Playfield = new PlayfieldControl(client);
+    Playfield->move(17, 3);
+    connect(Playfield, &PlayfieldControl::pressed, this, [this](Qt::MouseButton button, QPoint at) {
+        runHandler([&] { PlayfieldMouseDown(button, at.x(), at.y()); });
+    });
+
+    molb = new MothGauge(client);
+    molb->setGeometry(14, 315, 450, 25);
+
+    btmove = new QPushButton(QStringLiteral("btmove"), client);
+    btmove->setObjectName(QStringLiteral("btmove"));
+    btmove->hide();
+    connect(btmove, &QPushButton::clicked, this, [this] { runHandler([this] { btmoveClick(); }); });
+
+    sbar = new QStatusBar(this);
+    sbar->setObjectName(QStringLiteral("sbar"));
+    sbar->setFixedHeight(22);
+    sbar->setFont(statusFont(11));
+    sbar->setSizeGripEnabled(true);
+    const QString designTexts[] = {QStringLiteral("Счет: 0"), MusicOnText,
+                                   QStringLiteral("Уровень 0"),
+                                   QStringLiteral("Убивайте всю моль, которую видите")};
+    const int widths[] = {100, 90, 65, 0};
+    for (int panel = 0; panel < 4; ++panel) {
+        auto *label = new QLabel(designTexts[panel], sbar);
+        label->setObjectName(QStringLiteral("sbarPanel%1").arg(panel));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (widths[panel] > 0) {
+            label->setFixedWidth(widths[panel]);
+            sbar->addWidget(label);
+        } else {
+            label->setAlignment(Qt::AlignCenter);
+            sbar->addWidget(label, 1); // the last panel reaches the right edge
+        }
+        sbarPanels[panel] = label;
+    }
+    setStatusBar(sbar);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QAction *TForm1::addItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    addAction(item); // keeps its shortcut alive while the menu is closed
+    return item;
+}
+
+void TForm1::buildMenus()
+{
+    QMenuBar *MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    auto handler = [this](void (TForm1::*method)()) {
+        return [this, method] { runHandler([this, method] { (this->*method)(); }); };
+    };
+    auto separator = [](QMenu *menu, const char *name) {
+        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+
+    QMenu *Main1 = MainMenu1->addMenu(QStringLiteral("Игра"));
+    Main1->setObjectName(QStringLiteral("Main1"));
+    N1 = addItem(Main1, "N1", QStringLiteral("Новая"));
+    N1->setShortcut(Qt::Key_F2);
+    separator(Main1, "N3");
+    N4 = addItem(Main1, "N4", QStringLiteral("Зал славы"));
+    separator(Main1, "N17");
+    N2 = addItem(Main1, "N2", QStringLiteral("Выход"));
+
+    QMenu *opts = MainMenu1->addMenu(QStringLiteral("Опции"));
+    opts->setObjectName(QStringLiteral("opts"));
+    QMenu *N6 = opts->addMenu(QStringLiteral("Музыка"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N9 = addItem(N6, "N9", QStringLiteral("Выключить"));
+    QMenu *N5 = opts->addMenu(QStringLiteral("Уровень сложности"));
+    N5->setObjectName(QStringLiteral("N5"));
+    levelGroup = new QActionGroup(this);
+    levelGroup->setExclusive(true);
+    for (int k = 0; k < 10; ++k) {
+        const QByteArray name = "N0" + QByteArray::number(k);
+        QAction *item = addItem(N5, name.constData(), QStringLiteral("&%1").arg(k));
+        item->setCheckable(true);
+        levelGroup->addAction(item);
+        connect(item, &QAction::triggered, this,
+                [this, k] { runHandler([this, k] { levelItemClick(k); }); });
+        levelItems[k] = item;
+    }
+    levelItems[0]->setChecked(true);
+    N5001 = addItem(opts, "N5001", QStringLiteral("Шаг назад\tAlt+BkSp"));
+    N5001->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    N5001->setEnabled(false);
+
+    QMenu *N12 = MainMenu1->addMenu(QStringLiteral("Кризис"));
+    N12->setObjectName(QStringLiteral("N12"));
+    N13 = addItem(N12, "N13", QStringLiteral("Начать заново"));
+    QMenu *N14 = N12->addMenu(QStringLiteral("Сдаться"));
+    N14->setObjectName(QStringLiteral("N14"));
+    N15 = addItem(N14, "N15", QStringLiteral("Закончить игру"));
+    N16 = addItem(N14, "N16", QStringLiteral("Все-таки продолжить"));
+    separator(N14, "N18");
+    N19 = addItem(N14, "N19", QStringLiteral("Совсем выйти"));
+
+    QMenu *N7 = MainMenu1->addMenu(QStringLiteral("Справка"));
+    N7->setObjectName(QStringLiteral("N7"));
+    N8 = addItem(N7, "N8", QStringLiteral("Правила игры"));
+    N8->setShortcut(Qt::Key_F1);
+    separator(N7, "N10");
+    N11 = addItem(N7, "N11", QStringLiteral("О программе"));
+
+    for (QAction *item : {N1, N8, N5001})
+        item->setShortcutContext(Qt::ApplicationShortcut);
+
+    connect(N1, &QAction::triggered, this, handler(&TForm1::N1Click));
+    connect(N13, &QAction::triggered, this, handler(&TForm1::N1Click));
+    connect(N4, &QAction::triggered, this, handler(&TForm1::N4Click));
+    connect(N2, &QAction::triggered, this, handler(&TForm1::N2Click));
+    connect(N19, &QAction::triggered, this, handler(&TForm1::N2Click));
+    connect(N9, &QAction::triggered, this, handler(&TForm1::N9Click));
+    connect(N5001, &QAction::triggered, this, handler(&TForm1::N5001Click));
+    connect(N15, &QAction::triggered, this, handler(&TForm1::N15Click));
+    connect(N8, &QAction::triggered, this, handler(&TForm1::N8Click));
+    connect(N11, &QAction::triggered, this, handler(&TForm1::N11Click));
+}
+
+void TForm1::setStatusText(int panel, const QString &text)
+{
+    sbarPanels[panel]->setText(text);
+}
+
+// ---- New game --------------------------------------------------------------
+
+void TForm1::dealBoard()
+{
+    board = deal(level, random);
+    Playfield->RedrawBoard(board);
+}
+
+void TForm1::startMusic()
+{
+    // A music file that cannot be played is reported once; after that the
+    // game simply goes on without music instead of repeating the box.
+    try {
+        musplayer->Open();
+        musplayer->Play();
+    } catch (const ChannelError &) {
+        if (m_musicFailureReported)
+            return;
+        m_musicFailureReported = true;
+        throw;
+    }
+}
+
+void TForm1::FormCreate()
+{
+    level = 0;
+    random.seed(clockSeed());
+    score = 0;
+    fameLevel = QString::number(level);
+    famePoints = QStringLiteral("0");
+    dealBoard();
+    molb->setMaximum(mothCountForLevel(level));
+    molb->repaint();
+    setStatusText(1, musicOn ? MusicOnText : MusicOffText);
+    startMusic();
+}
+
+void TForm1::restart()
+{
+    random.seed(clockSeed());
+    score = 0;
+    N5001->setEnabled(false);
+    Playfield->setEnabled(true);
+    levelItems[level]->setChecked(true);
+    scoreText = QString::number(score);
+    setStatusText(0, ScorePrefix + scoreText);
+    dealBoard();
+    molb->setMaximum(mothCountForLevel(level));
+    molb->setValue(mothCountForLevel(level));
+    molb->repaint();
+    setStatusText(2, QStringLiteral("Уровень %1").arg(level));
+    const ChannelMode mode = musplayer->Mode();
+    if (mode == ChannelMode::Open || mode == ChannelMode::Playing)
+        musplayer->Close();
+    startMusic();
+}
+
+void TForm1::levelItemClick(int newLevel)
+{
+    level = newLevel;
+    restart();
+}
+
+void TForm1::N1Click()
+{
+    restart();
+}
+
+// ---- The press -------------------------------------------------------------
+
+void TForm1::PlayfieldMouseDown(Qt::MouseButton button, int X, int Y)
+{
+    if (button == Qt::LeftButton) {
+        const std::optional<Cell> hit = cellAt(X, Y);
+        if (hit && isPiece(board.at(*hit))) {
+            takeUndoSnapshot();
+            firePiece(*hit);
+        }
+        const ColumnSet moved = dropPass(board);
+        for (int c = 0; c < Columns; ++c)
+            if (moved.test(c))
+                Playfield->RedrawColumn(board, c);
+        outcomeStep();
+    }
+    btmove->click();
+}
+
+void TForm1::takeUndoSnapshot()
+{
+    N5001->setEnabled(true);
+    undoMothsLeft = molb->value();
+    undoScore = score;
+    undoBoard = board;
+}
+
+void TForm1::resolveTarget(Cell target)
+{
+    if (::resolveTarget(board, target)) {
+        score += 100;
+        molb->setValue(molb->value() - 1);
+        mothHit = true;
+    }
+}
+
+void TForm1::firePiece(Cell at)
+{
+    const CellCode piece = board.at(at);
+    const Targets targets = targetsOf(piece, at);
+    if (piece == CellCode::A) {
+        Playfield->DrawTile(Tile::Expl, at.c, at.r);
+        for (Cell target : targets.list())
+            Playfield->DrawTile(Tile::Expl, target.c, target.r);
+        board.at(at) = CellCode::No;
+        Playfield->RefreshPlayfield();
+        for (Cell target : targets.list())
+            resolveTarget(target);
+    } else {
+        const Cell target = targets.cells[0];
+        Playfield->DrawTile(Tile::Expl, at.c, at.r);
+        board.at(at) = CellCode::No;
+        Playfield->DrawTile(Tile::Expl, target.c, target.r);
+        resolveTarget(target);
+        Playfield->RefreshPlayfield();
+    }
+    PlayEffectSound();
+    Playfield->DrawTile(Tile::No, at.c, at.r);
+    for (Cell target : targets.list())
+        Playfield->DrawTile(Tile::No, target.c, target.r);
+}
+
+void TForm1::PlayEffectSound()
+{
+    const bool die = mothHit;
+    Channel *player = die ? dier : Mplayer;
+    try {
+        player->Open();
+        player->Play();
+        player->waitUntilStopped();
+        player->Close();
+    } catch (const ChannelError &error) {
+        // A missing effect sound must not leave the press half done: say so
+        // once and let the press settle the board silently.
+        player->Close();
+        if (!m_effectFailureReported) {
+            m_effectFailureReported = true;
+            showErrorBox(QString::fromUtf8(error.what()));
+        }
+    }
+    if (die)
+        mothHit = false;
+}
+
+void TForm1::btmoveClick()
+{
+    if (collapseColumns(board))
+        Playfield->RedrawBoard(board);
+}
+
+// ---- The end of a game -----------------------------------------------------
+
+void TForm1::outcomeStep()
+{
+    scoreText = QString::number(score);
+    setStatusText(0, ScorePrefix + scoreText);
+    if (board.pieceCount() == 0 && board.mothCount() > 0) {
+        hide();
+        showWindow(gover);
+    }
+    if (molb->value() == 0) {
+        bonusSweep();
+        handOffToHallOfFame();
+    }
+}
+
+void TForm1::bonusSweep()
+{
+    for (const Cell cell : sweepOrder(board)) {
+        Playfield->DrawTile(Tile::Expl, cell.c, cell.r);
+        score += 100;
+        scoreText = QString::number(score);
+        setStatusText(0, ScorePrefix + scoreText);
+        Playfield->RefreshPlayfield();
+        sbar->repaint();
+        Playfield->DrawTile(Tile::No, cell.c, cell.r);
+        board.at(cell) = CellCode::No;
+    }
+}
+
+void TForm1::handOffToHallOfFame()
+{
+    fameLevel = QString::number(level);
+    famePoints = scoreText;
+    topten->setKorobkaScore(scoreText);
+    setEnabled(false);
+    fameEntryPending = true;
+    showWindow(topten);
+    Playfield->setEnabled(false);
+    N5001->setEnabled(false);
+}
+
+// ---- Step back -------------------------------------------------------------
+
+void TForm1::N5001Click()
+{
+    board = undoBoard;
+    Playfield->RedrawBoard(board);
+    molb->setValue(undoMothsLeft);
+    score = undoScore;
+    scoreText = QString::number(score);
+    setStatusText(0, ScorePrefix + scoreText);
+    back->Play();
+    N5001->setEnabled(false);
+}
+
+// ---- Music -----------------------------------------------------------------
+
+void TForm1::mustimerTimer()
+{
+    if (!musplayer->isOpen())
+        return; // the music could not be opened; that was reported once
+    if (!musicOn)
+        musplayer->Stop();
+    if (musplayer->Position() == musplayer->Length()) {
+        musplayer->Rewind();
+        musplayer->Play();
+    }
+}
+
+void TForm1::N9Click()
+{
+    const bool canPlay = musplayer->isOpen();
+    if (!musicOn) {
+        N9->setText(QStringLiteral("Выключить"));
+        musicOn = true;
+        if (canPlay) {
+            musplayer->Rewind();
+            musplayer->Play();
+        }
+    } else {
+        N9->setText(QStringLiteral("Включить"));
+        musicOn = false;
+        if (canPlay) {
+            musplayer->Rewind();
+            musplayer->Stop();
+        }
+    }
+    setStatusText(1, musicOn ? MusicOnText : MusicOffText);
+}
+
+// ---- Menu commands ---------------------------------------------------------
+
+void TForm1::N2Click()
+{
+    setEnabled(false);
+    showWindow(form2x);
+}
+
+void TForm1::N4Click()
+{
+    fameEntryPending = false;
+    setEnabled(false);
+    showWindow(topten);
+}
+
+void TForm1::N8Click()
+{
+    setEnabled(false);
+    showWindow(rules);
+}
+
+void TForm1::N11Click()
+{
+    setEnabled(false);
+    showWindow(aboutbox1);
+}
+
+void TForm1::N15Click()
+{
+    hide();
+    showWindow(gover);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    runHandler([this] {
+        setEnabled(false);
+        showWindow(form2x);
+    });
+}

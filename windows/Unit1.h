@@ -1,0 +1,121 @@
+// The main window: playfield, moth gauge, status bar and menu bar. It also
+// holds the state of the game in play, which the other windows read and
+// write directly through the one instance Form1.
+#pragma once
+
+#include "board.h"
+#include "deal.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class Channel;
+class MothGauge;
+class PlayfieldControl;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Builds the window hidden. Throws ChannelError when "snd/back.wav" cannot
+    // be opened, which ends the start-up; any other error of the creation
+    // handler is reported in the error box and the window is built all the same.
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The game in play.
+    Board board;
+    Board undoBoard;
+    int undoMothsLeft = 0;
+    int undoScore = 0;
+    int level = 0;
+    int score = 0;
+    QString scoreText; // the score as last shown in the status bar
+    bool musicOn = true;
+    bool mothHit = false;
+    GameRandom random;
+
+    // The hand-off of a won game to the hall of fame.
+    QString fameLevel;
+    QString famePoints;
+    bool fameEntryPending = false;
+    QString playerName;
+
+    // Controls.
+    PlayfieldControl *Playfield = nullptr;
+    MothGauge *molb = nullptr;
+    QStatusBar *sbar = nullptr;
+    std::array<QLabel *, 4> sbarPanels{};
+    QPushButton *btmove = nullptr;
+    QTimer *mustimer = nullptr;
+
+    // Menu items.
+    QAction *N1 = nullptr;    // Новая
+    QAction *N4 = nullptr;    // Зал славы
+    QAction *N2 = nullptr;    // Выход
+    QAction *N9 = nullptr;    // music switch
+    std::array<QAction *, 10> levelItems{}; // N00 .. N09
+    QActionGroup *levelGroup = nullptr;
+    QAction *N5001 = nullptr; // Шаг назад
+    QAction *N13 = nullptr;   // Начать заново
+    QAction *N15 = nullptr;   // Закончить игру
+    QAction *N16 = nullptr;   // Все-таки продолжить
+    QAction *N19 = nullptr;   // Совсем выйти
+    QAction *N8 = nullptr;    // Правила игры
+    QAction *N11 = nullptr;   // О программе
+
+    // Sound channels.
+    Channel *Mplayer = nullptr;   // Tear
+    Channel *dier = nullptr;      // Die
+    Channel *musplayer = nullptr; // the music
+    Channel *back = nullptr;      // step back
+
+    // Game operations.
+    void restart();
+    void setStatusText(int panel, const QString &text);
+
+    // Event handlers, named after their control and event.
+    void FormCreate();
+    void PlayfieldMouseDown(Qt::MouseButton button, int X, int Y);
+    void btmoveClick();
+    void N1Click();
+    void N2Click();
+    void N4Click();
+    void N8Click();
+    void N9Click();
+    void N11Click();
+    void N15Click();
+    void N5001Click();
+    void levelItemClick(int newLevel); // N00Click .. N09Click
+    void mustimerTimer();
+    void PlayEffectSound();
+
+protected:
+    void closeEvent(QCloseEvent *event) override; // the close query
+
+private:
+    void buildLayout();
+    void buildMenus();
+    QAction *addItem(QMenu *menu, const char *name, const QString &caption);
+    void dealBoard();
+    void startMusic();
+    void takeUndoSnapshot();
+    void firePiece(Cell at);
+    void resolveTarget(Cell target);
+    void outcomeStep();
+    void bonusSweep();
+    void handOffToHallOfFame();
+
+    bool m_musicFailureReported = false;
+    bool m_effectFailureReported = false;
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,39 @@
+#include "fonts.h"
+
+#include <QStringList>
+
+namespace {
+
+QFont makeFont(const QString &family, const QString &fallback, int pixelHeight, bool bold)
+{
+    QFont font;
+    font.setFamilies(QStringList{family, fallback});
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+QFont sansFont(int pixelHeight, bool bold)
+{
+    return makeFont(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), pixelHeight,
+                    bold);
+}
+
+QFont statusFont(int pixelHeight)
+{
+    return makeFont(QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), pixelHeight,
+                    false);
+}
+
+QFont comicFont(int pixelHeight, bool bold)
+{
+    return makeFont(QStringLiteral("Comic Neue"), QStringLiteral("DejaVu Sans"), pixelHeight, bold);
+}
+
+QFont serifFont(int pixelHeight, bool bold)
+{
+    return makeFont(QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), pixelHeight,
+                    bold);
+}

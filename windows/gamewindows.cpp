@@ -1,0 +1,22 @@
+#include "gamewindows.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit6.h"
+#include "Unit7.h"
+
+GameWindows::GameWindows()
+    : m_form1(std::make_unique<TForm1>())
+    , m_form2x(std::make_unique<Tform2x>())
+    , m_gover(std::make_unique<Tgover>())
+    , m_topten(std::make_unique<Ttopten>())
+    , m_rules(std::make_unique<Trules>())
+    , m_aboutbox1(std::make_unique<Taboutbox1>())
+{
+}
+
+// The windows go in reverse order of building, the main window last, since
+// the others may still look at the game state it holds.
+GameWindows::~GameWindows() = default;

@@ -1,0 +1,31 @@
+// The six windows of the game, built once in their fixed order and kept for
+// the whole run. Each window's global (Form1, form2x, ...) points at it.
+#pragma once
+
+#include <memory>
+
+class TForm1;
+class Tform2x;
+class Tgover;
+class Ttopten;
+class Trules;
+class Taboutbox1;
+
+class GameWindows
+{
+public:
+    // Throws when a window cannot be built (a sound that must be there is not).
+    GameWindows();
+    ~GameWindows();
+
+    GameWindows(const GameWindows &) = delete;
+    GameWindows &operator=(const GameWindows &) = delete;
+
+private:
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<Tform2x> m_form2x;
+    std::unique_ptr<Tgover> m_gover;
+    std::unique_ptr<Ttopten> m_topten;
+    std::unique_ptr<Trules> m_rules;
+    std::unique_ptr<Taboutbox1> m_aboutbox1;
+};
