@@ -1,0 +1,64 @@
+// How long the rules core takes: a deal, one press, a whole game.
+#include "deal.h"
+#include "rules.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_Deal(benchmark::State &state)
+{
+    GameRandom random(1);
+    const int level = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(deal(level, random));
+}
+BENCHMARK(BM_Deal)->Arg(0)->Arg(9);
+
+// One press on a dealt board: fire, resolve, drop pass, column collapse.
+// Each iteration starts from a copy of a fresh board so the work is the same.
+void BM_Press(benchmark::State &state)
+{
+    GameRandom random(2);
+    const Board dealt = deal(int(state.range(0)), random);
+    std::uniform_int_distribution<int> column(0, Columns - 1), row(0, Rows - 1);
+    std::vector<Cell> cells(1024);
+    for (Cell &cell : cells)
+        cell = {column(random), row(random)};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        Board board = dealt;
+        benchmark::DoNotOptimize(playPress(board, cells[next++ % cells.size()]));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Press)->Arg(0)->Arg(9);
+
+// A whole game played out in the core with random presses on pieces until
+// the moths or the pieces are gone.
+void BM_WholeGame(benchmark::State &state)
+{
+    GameRandom random(3);
+    std::int64_t presses = 0;
+    for (auto _ : state) {
+        Board board = deal(int(state.range(0)), random);
+        while (board.mothCount() > 0 && board.pieceCount() > 0) {
+            std::vector<Cell> pieces;
+            for (int c = 0; c < Columns; ++c)
+                for (int r = 0; r < Rows; ++r)
+                    if (isPiece(board[c][r]))
+                        pieces.push_back({c, r});
+            std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+            playPress(board, pieces[pick(random)]);
+            ++presses;
+        }
+        benchmark::DoNotOptimize(board);
+    }
+    state.counters["presses/game"] =
+        benchmark::Counter(double(presses), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WholeGame)->Arg(0)->Arg(9);
+
+} // namespace
+
+BENCHMARK_MAIN();
