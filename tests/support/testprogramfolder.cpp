@@ -1,0 +1,36 @@
+#include "testprogramfolder.h"
+
+#include <QFile>
+
+namespace {
+
+void copyFolder(const QString &from, const QString &to, const QStringList &leaveOut)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QString &name : source.entryList(QDir::Files)) {
+        const QString relative = QDir(from).dirName() + u'/' + name;
+        if (!leaveOut.contains(relative))
+            QFile::copy(source.filePath(name), to + u'/' + name);
+    }
+}
+
+} // namespace
+
+TestProgramFolder::TestProgramFolder(const QStringList &leaveOut)
+    : m_previous(QDir::currentPath())
+{
+    const QString assets = QStringLiteral(ZIB_ASSETS_DIR);
+    copyFolder(assets + QStringLiteral("/snd"), m_dir.filePath(QStringLiteral("snd")), leaveOut);
+    copyFolder(assets + QStringLiteral("/fame"), m_dir.filePath(QStringLiteral("fame")), leaveOut);
+    // The copies of the fame files must be writable even if the sources are not.
+    const QDir fame(m_dir.filePath(QStringLiteral("fame")));
+    for (const QString &name : fame.entryList(QDir::Files))
+        QFile(fame.filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QDir::setCurrent(m_dir.path());
+}
+
+TestProgramFolder::~TestProgramFolder()
+{
+    QDir::setCurrent(m_previous);
+}
