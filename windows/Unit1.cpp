@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -300,7 +299,10 @@ void TForm1::PlayfieldMouseDown(Qt::MouseButton button, int X, int Y)
                 Playfield->RedrawColumn(board, c);
         outcomeStep();
     }
-    btmove->click();
+    // The collapse is btmove's click handler; it runs at the end of every
+    // press, also after a won game has disabled the window, so it is called
+    // directly rather than through the (then disabled) button.
+    btmoveClick();
 }
 
 void TForm1::takeUndoSnapshot()
