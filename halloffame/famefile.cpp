@@ -1,1 +1,180 @@
 #include "famefile.h"
+
+#include "famename.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <variant>
+
+namespace {
+
+constexpr char Codec[] = "windows-1251";
+
+struct NumberedRow
+{
+    FameRow row;
+    qint64 points = 0;
+    int line = 0;
+};
+
+// A row, or what is wrong with the line.
+std::variant<FameRow, QString> cutFameLine(const QString &line)
+{
+    if (line.isEmpty())
+        return QStringLiteral("an empty line");
+    const qsizetype first = line.indexOf(FameSeparator);
+    const qsizetype second = first < 0 ? -1 : line.indexOf(FameSeparator, first + 1);
+    const qsizetype third = second < 0 ? -1 : line.indexOf(FameSeparator, second + 1);
+    if (third < 0)
+        return QStringLiteral("fewer than three \"®\" separators");
+
+    FameRow row{line.left(first), line.mid(first + 1, second - first - 1),
+                line.mid(second + 1, third - second - 1)};
+    if (row.name.isEmpty() || row.level.isEmpty() || row.points.isEmpty())
+        return QStringLiteral("an empty field");
+    if (!fameFileCanHold(row.name) || !fameFileCanHold(row.level) || !fameFileCanHold(row.points))
+        return QStringLiteral("a control character in a field");
+    if (!wholePoints(row.points))
+        return QStringLiteral("points that are not a whole number");
+    return row;
+}
+
+} // namespace
+
+QString fameFilePath(const QString &levelDigits)
+{
+    return QStringLiteral("fame/fame") + levelDigits;
+}
+
+QString cannotOpenMessage(const QString &path)
+{
+    return QStringLiteral("Cannot open file %1").arg(path);
+}
+
+QString cannotCreateMessage(const QString &path)
+{
+    return QStringLiteral("Cannot create file %1").arg(path);
+}
+
+std::optional<QByteArray> readFameFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+QString decodeFameText(QByteArrayView bytes)
+{
+    QStringDecoder decoder(Codec);
+    return decoder.decode(bytes);
+}
+
+QStringList splitFameLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar character = text.at(at);
+        if (character != u'\r' && character != u'\n')
+            continue;
+        lines.append(text.sliced(start, at - start));
+        if (character == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n')
+            ++at;
+        start = at + 1;
+    }
+    if (start < text.size())
+        lines.append(text.sliced(start));
+    return lines;
+}
+
+bool isWellFormedFameField(const QString &field)
+{
+    return !field.isEmpty() && !field.contains(FameSeparator) && fameFileCanHold(field);
+}
+
+FameReading tableFromFameLines(const QStringList &lines, const QString &levelDigits)
+{
+    FameReading reading;
+    auto noteDamage = [&reading](int line, const QString &what) {
+        if (!reading.damage || line < reading.damage->line)
+            reading.damage = FameDamage{line, what};
+    };
+
+    std::vector<NumberedRow> good;
+    for (int line = 1; line <= FamePlaces; ++line) {
+        if (line > lines.size()) {
+            noteDamage(line, QStringLiteral("the line is missing"));
+            break;
+        }
+        auto cut = cutFameLine(lines.at(line - 1));
+        if (auto *row = std::get_if<FameRow>(&cut)) {
+            const qint64 points = *wholePoints(row->points);
+            good.push_back({std::move(*row), points, line});
+        } else {
+            noteDamage(line, std::get<QString>(cut));
+        }
+    }
+
+    const auto byPointsDescending = [](const NumberedRow &a, const NumberedRow &b) {
+        return a.points > b.points;
+    };
+    const auto outOfOrder = std::is_sorted_until(good.begin(), good.end(), byPointsDescending);
+    if (outOfOrder != good.end()) {
+        noteDamage(outOfOrder->line, QStringLiteral("points out of order"));
+        std::stable_sort(good.begin(), good.end(), byPointsDescending);
+    }
+
+    reading.table = defaultFameTable(levelDigits);
+    std::transform(good.begin(), good.end(), reading.table.begin(),
+                   [](NumberedRow &numbered) { return std::move(numbered.row); });
+    return reading;
+}
+
+QString fameDamageMessage(const QString &path, const FameDamage &damage)
+{
+    return QStringLiteral("File %1 is damaged at line %2 (%3); its good rows are kept")
+        .arg(path)
+        .arg(damage.line)
+        .arg(damage.what);
+}
+
+QStringList fameLines(const FameTable &table)
+{
+    QStringList lines;
+    for (const FameRow &row : table) {
+        const QString &name = row.name.isEmpty() ? anonymousName() : row.name;
+        lines.append(name + FameSeparator + row.level + FameSeparator + row.points + FameSeparator);
+    }
+    return lines;
+}
+
+QByteArray encodeFameLines(const QStringList &lines)
+{
+    QStringEncoder encoder(Codec);
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encoder.encode(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool writeFameFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

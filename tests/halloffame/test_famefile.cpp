@@ -1,0 +1,450 @@
+// The fame file format, the ranking and the name rules, over plain rows.
+#include "famefile.h"
+#include "famename.h"
+#include "fameranking.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Ten well-formed rows of level 3, N1 best; points in the order of the worked
+// example, with ties at places 2-3 and 7-8.
+const qint64 FixturePoints[FamePlaces] = {1000, 900, 900, 800, 700, 600, 500, 500, 400, 300};
+
+FameRow fixtureRow(int place)
+{
+    return {QStringLiteral("N%1").arg(place), QStringLiteral("3"),
+            QString::number(FixturePoints[place - 1])};
+}
+
+FameTable fixtureTable()
+{
+    FameTable table;
+    for (int place = 1; place <= FamePlaces; ++place)
+        table[place - 1] = fixtureRow(place);
+    return table;
+}
+
+QList<QByteArray> fixtureLines()
+{
+    QList<QByteArray> lines;
+    for (int place = 1; place <= FamePlaces; ++place) {
+        const FameRow row = fixtureRow(place);
+        lines.append(row.name.toLatin1() + '\xae' + row.level.toLatin1() + '\xae' +
+                     row.points.toLatin1() + '\xae');
+    }
+    return lines;
+}
+
+QByteArray joined(const QList<QByteArray> &lines, const QByteArray &end)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + end;
+    return bytes;
+}
+
+// The expected table, by row names: "N4" is fixture place 4, "-" a default row.
+FameTable tableOf(const QString &rowNames)
+{
+    FameTable table;
+    const QStringList keys = rowNames.split(u' ', Qt::SkipEmptyParts);
+    for (int place = 0; place < FamePlaces; ++place) {
+        const QString key = keys.value(place, QStringLiteral("-"));
+        table[place] = key == u'-' ? FameRow{QStringLiteral("Аноним"), QStringLiteral("3"),
+                                             QStringLiteral("0")}
+                                   : fixtureRow(key.mid(1).toInt());
+    }
+    return table;
+}
+
+FameReading readBytes(const QByteArray &bytes)
+{
+    return tableFromFameLines(splitFameLines(decodeFameText(bytes)), QStringLiteral("3"));
+}
+
+QStringList namesOf(const FameTable &table)
+{
+    QStringList names;
+    for (const FameRow &row : table)
+        names.append(row.name);
+    return names;
+}
+
+} // namespace
+
+class TestFameFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rankEntry_data()
+    {
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<QString>("expected"); // names after ranking, place 1 first
+
+        QTest::newRow("equal to places 2 and 3 replaces place 3")
+            << "900"
+            << "N1 N2 new N4 N5 N6 N7 N8 N9 N10";
+        QTest::newRow("between places 1 and 2") << "950"
+                                                << "N1 new N2 N3 N4 N5 N6 N7 N8 N9";
+        QTest::newRow("between places 9 and 10") << "350"
+                                                 << "N1 N2 N3 N4 N5 N6 N7 N8 N9 new";
+        QTest::newRow("equal to place 1 replaces it") << "1000"
+                                                      << "new N2 N3 N4 N5 N6 N7 N8 N9 N10";
+        QTest::newRow("a new best") << "1100"
+                                    << "new N1 N2 N3 N4 N5 N6 N7 N8 N9";
+        QTest::newRow("beyond 32 bits") << "9223372036854775807"
+                                        << "new N1 N2 N3 N4 N5 N6 N7 N8 N9";
+        QTest::newRow("equal to place 10") << "300"
+                                           << "N1 N2 N3 N4 N5 N6 N7 N8 N9 new";
+        QTest::newRow("below place 10") << "299"
+                                        << "N1 N2 N3 N4 N5 N6 N7 N8 N9 N10";
+        QTest::newRow("equal to places 7 and 8 replaces place 8")
+            << "500"
+            << "N1 N2 N3 N4 N5 N6 N7 new N9 N10";
+        QTest::newRow("compared as numbers, not texts") << "0950"
+                                                        << "N1 new N2 N3 N4 N5 N6 N7 N8 N9";
+    }
+    void rankEntry()
+    {
+        QFETCH(QString, score);
+        QFETCH(QString, expected);
+        const FameTable loaded = fixtureTable();
+        FameTable displayed = loaded;
+        const FameRow entry{QStringLiteral("new"), QStringLiteral("3"), score};
+
+        ::rankEntry(displayed, loaded, entry);
+
+        QCOMPARE(namesOf(displayed).join(u' '), expected);
+        for (const FameRow &row : displayed) {
+            if (row.name == u"new")
+                QCOMPARE(row, entry);
+        }
+    }
+
+    void rankEntryOnEqualTables_data()
+    {
+        QTest::addColumn<QString>("tablePoints");
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<int>("expectedPlace"); // 0: not in the table
+
+        QTest::newRow("all default, zero") << "0"
+                                           << "0" << 10;
+        QTest::newRow("all default, a first win") << "0"
+                                                  << "100" << 1;
+        QTest::newRow("all equal, equal score") << "500"
+                                                << "500" << 10;
+        QTest::newRow("all equal, lower score") << "500"
+                                                << "400" << 0;
+    }
+    void rankEntryOnEqualTables()
+    {
+        QFETCH(QString, tablePoints);
+        QFETCH(QString, score);
+        QFETCH(int, expectedPlace);
+        FameTable loaded;
+        loaded.fill({QStringLiteral("old"), QStringLiteral("0"), tablePoints});
+        FameTable displayed = loaded;
+
+        ::rankEntry(displayed, loaded, {QStringLiteral("new"), QStringLiteral("0"), score});
+
+        const QStringList names = namesOf(displayed);
+        QCOMPARE(names.count(QStringLiteral("new")), expectedPlace ? 1 : 0);
+        QCOMPARE(names.indexOf(QStringLiteral("new")) + 1, expectedPlace);
+    }
+
+    void rankEntryRefusesPointsThatAreNoNumber()
+    {
+        const FameTable loaded = fixtureTable();
+        FameTable displayed = loaded;
+        QVERIFY_THROWS_EXCEPTION(
+            FamePointsError,
+            ::rankEntry(displayed, loaded, {QStringLiteral("new"), QStringLiteral("3"), "9x"}));
+        QCOMPARE(displayed, loaded);
+    }
+
+    void reachesTable()
+    {
+        const FameTable table = fixtureTable();
+        QVERIFY(::reachesTable(300, table));
+        QVERIFY(::reachesTable(301, table));
+        QVERIFY(!::reachesTable(299, table));
+    }
+
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected"); // see tableOf()
+        QTest::addColumn<int>("damagedLine");  // 0: well-formed
+
+        const QList<QByteArray> lines = fixtureLines();
+        const QString all = QStringLiteral("N1 N2 N3 N4 N5 N6 N7 N8 N9 N10");
+        QTest::newRow("CR LF") << joined(lines, "\r\n") << all << 0;
+        QTest::newRow("LF") << joined(lines, "\n") << all << 0;
+        QTest::newRow("CR") << joined(lines, "\r") << all << 0;
+        QTest::newRow("no end after the last line") << joined(lines, "\r\n").chopped(2) << all << 0;
+        QTest::newRow("more than ten lines, the rest ignored even if damaged")
+            << joined(lines + QList<QByteArray>{"extra\xae"
+                                                "3\xae"
+                                                "5000\xae",
+                                                "junk"},
+                      "\r\n")
+            << all << 0;
+
+        QList<QByteArray> trailing = lines;
+        trailing[0] += "after the third separator\xae"
+                       "77\xae";
+        QTest::newRow("text after the third separator") << joined(trailing, "\r\n") << all << 0;
+
+        QTest::newRow("empty file") << QByteArray() << "" << 1;
+        QTest::newRow("nine lines")
+            << joined(lines.mid(0, 9), "\r\n") << "N1 N2 N3 N4 N5 N6 N7 N8 N9 -" << 10;
+
+        const auto damagedAt = [&lines](int line, const QByteArray &text) {
+            QList<QByteArray> damaged = lines;
+            damaged[line - 1] = text;
+            return joined(damaged, "\r\n");
+        };
+        const QString withoutFour = QStringLiteral("N1 N2 N3 N5 N6 N7 N8 N9 N10 -");
+        QTest::newRow("empty line") << damagedAt(4, "") << withoutFour << 4;
+        QTest::newRow("two separators") << damagedAt(4, "N4\xae"
+                                                        "3\xae"
+                                                        "800")
+                                        << withoutFour << 4;
+        QTest::newRow("no separator") << damagedAt(4, "N4 3 800") << withoutFour << 4;
+        QTest::newRow("empty name") << damagedAt(4, "\xae"
+                                                    "3\xae"
+                                                    "800\xae")
+                                    << withoutFour << 4;
+        QTest::newRow("empty level") << damagedAt(4, "N4\xae\xae"
+                                                     "800\xae")
+                                     << withoutFour << 4;
+        QTest::newRow("empty points") << damagedAt(4, "N4\xae"
+                                                      "3\xae\xae")
+                                      << withoutFour << 4;
+        QTest::newRow("points with a letter") << damagedAt(4, "N4\xae"
+                                                              "3\xae"
+                                                              "8o0\xae")
+                                              << withoutFour << 4;
+        QTest::newRow("negative points") << damagedAt(4, "N4\xae"
+                                                         "3\xae"
+                                                         "-800\xae")
+                                         << withoutFour << 4;
+        QTest::newRow("points with a blank") << damagedAt(4, "N4\xae"
+                                                             "3\xae"
+                                                             " 800\xae")
+                                             << withoutFour << 4;
+        QTest::newRow("points with a fraction") << damagedAt(4, "N4\xae"
+                                                                "3\xae"
+                                                                "800.5\xae")
+                                                << withoutFour << 4;
+        QTest::newRow("points beyond 64 bits") << damagedAt(10, "N10\xae"
+                                                                "3\xae"
+                                                                "9223372036854775808\xae")
+                                               << "N1 N2 N3 N4 N5 N6 N7 N8 N9 -" << 10;
+        QTest::newRow("tab in a name") << damagedAt(4, "N\t4\xae"
+                                                       "3\xae"
+                                                       "800\xae")
+                                       << withoutFour << 4;
+        QTest::newRow("the one byte Windows-1251 lacks") << damagedAt(4, "N\x98"
+                                                                         "4\xae"
+                                                                         "3\xae"
+                                                                         "800\xae")
+                                                         << withoutFour << 4;
+        QTest::newRow("first bad line named, all bad lines dropped")
+            << damagedAt(2, "").replace("N7\xae", "\xae") << "N1 N3 N4 N5 N6 N8 N9 N10 - -" << 2;
+
+        QList<QByteArray> swapped = lines;
+        swapped.swapItemsAt(3, 5); // N6 (600) above N4 (800)
+        swapped.swapItemsAt(1, 8); // N9 (400) above N2 (900)
+        QTest::newRow("out of order: sorted, stable for the tie at 900")
+            << joined(swapped, "\r\n") << "N1 N3 N2 N4 N5 N6 N7 N8 N9 N10" << 3;
+    }
+    void reading()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QFETCH(int, damagedLine);
+
+        const FameReading reading = readBytes(bytes);
+
+        QCOMPARE(namesOf(reading.table), namesOf(tableOf(expected)));
+        QCOMPARE(reading.table, tableOf(expected));
+        QCOMPARE(reading.damage.has_value(), damagedLine != 0);
+        if (reading.damage)
+            QCOMPARE(reading.damage->line, damagedLine);
+    }
+
+    void damageMessageNamesFileAndLine()
+    {
+        const QString message =
+            fameDamageMessage(QStringLiteral("fame/fame3"), {4, QStringLiteral("an empty field")});
+        QVERIFY2(message.contains(u"fame/fame3") && message.contains(u"line 4") &&
+                     message.contains(u"an empty field"),
+                 qPrintable(message));
+    }
+
+    void readingDecodesWindows1251()
+    {
+        // "Вася®3®12300®", "Ёжик №1®3®900®" in Windows-1251.
+        const QByteArray bytes = QByteArray::fromHex("c2e0f1ffae33ae3132333030ae0d0a"
+                                                     "a8e6e8ea20b931ae33ae393030ae0d0a");
+        const FameReading reading = readBytes(bytes);
+        QCOMPARE(reading.table[0], (FameRow{"Вася", "3", "12300"}));
+        QCOMPARE(reading.table[1], (FameRow{"Ёжик №1", "3", "900"}));
+    }
+
+    void writingGivesWindows1251WithCrLf()
+    {
+        FameTable table = defaultFameTable(QStringLiteral("3"));
+        table[0] = {QStringLiteral("Вася"), QStringLiteral("3"), QStringLiteral("12300")};
+        table[1] = {QString(), QStringLiteral("3"), QStringLiteral("12300")};
+        table[2] = {QStringLiteral(" €  "), QStringLiteral("3"), QStringLiteral("900")};
+
+        const QByteArray bytes = encodeFameLines(fameLines(table));
+
+        const QByteArray anonymousRest = QByteArray::fromHex("c0edeeede8ecae33ae30ae0d0a");
+        QCOMPARE(bytes, QByteArray::fromHex("c2e0f1ffae33ae3132333030ae0d0a"     // Вася
+                                            "c0edeeede8ecae33ae3132333030ae0d0a" // Аноним
+                                            "20882020ae33ae393030ae0d0a")        // " €  "
+                            + anonymousRest.repeated(7));
+    }
+
+    void writtenFileReadsBackTheSame()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("fame3"));
+        FameTable table = fixtureTable();
+        table[4].name = QStringLiteral(" Ёжик\u00a0№1 ");
+
+        QVERIFY(writeFameFile(path, encodeFameLines(fameLines(table))));
+        const std::optional<QByteArray> bytes = readFameFile(path);
+        QVERIFY(bytes);
+        const FameReading reading = readBytes(*bytes);
+        QVERIFY(!reading.damage);
+        QCOMPARE(reading.table, table);
+    }
+
+    void writingReplacesTheWholeFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("fame3"));
+        QVERIFY(writeFameFile(path, QByteArray(5000, 'x')));
+        QVERIFY(writeFameFile(path, "short"));
+        QCOMPARE(readFameFile(path), std::optional<QByteArray>("short"));
+    }
+
+    void unusablePaths_data()
+    {
+        QTest::addColumn<QString>("setUp"); // what stands where the folder should be
+        QTest::newRow("no folder") << "nothing";
+        QTest::newRow("a file in place of the folder") << "file";
+    }
+    void unusablePaths()
+    {
+        QFETCH(QString, setUp);
+        QTemporaryDir folder;
+        const QString fameFolder = folder.filePath(QStringLiteral("fame"));
+        if (setUp == u"file")
+            QVERIFY(writeFameFile(fameFolder, "not a folder"));
+        const QString path = fameFolder + QStringLiteral("/fame3");
+
+        QVERIFY(!readFameFile(path));
+        QVERIFY(!writeFameFile(path, encodeFameLines(fameLines(fixtureTable()))));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void folderInPlaceOfTheFileCannotBeRead()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("fame/fame3")));
+        QVERIFY(!readFameFile(folder.filePath(QStringLiteral("fame/fame3"))));
+    }
+
+    void path()
+    {
+        QCOMPARE(fameFilePath(QStringLiteral("7")), QStringLiteral("fame/fame7"));
+        QCOMPARE(cannotOpenMessage(fameFilePath(QStringLiteral("7"))),
+                 QStringLiteral("Cannot open file fame/fame7"));
+        QCOMPARE(cannotCreateMessage(fameFilePath(QStringLiteral("0"))),
+                 QStringLiteral("Cannot create file fame/fame0"));
+    }
+
+    void submittedNames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("byEnter");
+        QTest::addColumn<QString>("byOk");
+
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "Аноним";
+        QTest::newRow("plain") << "Вася"
+                               << "Вася"
+                               << "Вася";
+        QTest::newRow("blanks kept") << "  Вася "
+                                     << "  Вася "
+                                     << "  Вася ";
+        QTest::newRow("blanks only") << "   "
+                                     << "   "
+                                     << "   ";
+        QTest::newRow("separator first") << "®Вася"
+                                         << "Хакер"
+                                         << "Хакер";
+        QTest::newRow("separator inside") << "Ва®ся"
+                                          << "Хакер"
+                                          << "Хакер";
+        QTest::newRow("separator last") << "Вася®"
+                                        << "Хакер"
+                                        << "Хакер";
+        QTest::newRow("separator among dropped characters") << "\t®\n"
+                                                            << "Хакер"
+                                                            << "Хакер";
+        QTest::newRow("line break and tab dropped") << "Ва\r\nс\tя"
+                                                    << "Вася"
+                                                    << "Вася";
+        QTest::newRow("nothing the file can hold") << "中文\n"
+                                                   << ""
+                                                   << "Аноним";
+        QTest::newRow("cut to fifteen") << "0123456789abcdefg"
+                                        << "0123456789abcde"
+                                        << "0123456789abcde";
+    }
+    void submittedNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, byEnter);
+        QFETCH(QString, byOk);
+        QCOMPARE(nameSubmittedWithEnter(typed), byEnter);
+        QCOMPARE(nameSubmittedWithOk(typed), byOk);
+    }
+
+    void holdableCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("holdable");
+        QTest::newRow("Cyrillic with Ё and ё") << "АЯаяЁё" << true;
+        QTest::newRow("signs of the code page") << "€№«»—" << true;
+        QTest::newRow("no-break space") << "\u00a0" << true;
+        QTest::newRow("tab") << "\t" << false;
+        QTest::newRow("line feed") << "\n" << false;
+        QTest::newRow("carriage return") << "\r" << false;
+        QTest::newRow("C1 control of the lacking byte") << "\u0098" << false;
+        QTest::newRow("soft hyphen, invisible") << "\u00ad" << false;
+        QTest::newRow("Latin letter outside the code page") << "ā" << false;
+        QTest::newRow("Han") << "中" << false;
+        QTest::newRow("emoji") << "😀" << false;
+    }
+    void holdableCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, holdable);
+        QCOMPARE(fameFileCanHold(text), holdable);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFameFile)
+#include "test_famefile.moc"
