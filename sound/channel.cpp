@@ -1,1 +1,98 @@
+// The channel's rules over a voice: open and close, rewinding at the end,
+// the failure texts and the notice of every start.
 #include "channel.h"
+
+#include "voice.h"
+
+namespace {
+const char *const NoDeviceOpen = "No MCI device open";
+} // namespace
+
+struct Channel::Private
+{
+    QString fileName;
+    std::unique_ptr<Voice> voice;
+
+    Voice &openVoice() const
+    {
+        if (!voice)
+            throw ChannelError(NoDeviceOpen);
+        return *voice;
+    }
+};
+
+Channel::Channel(const QString &fileName, bool autoOpen, QObject *parent)
+    : QObject(parent), d(std::make_unique<Private>())
+{
+    d->fileName = fileName;
+    if (autoOpen)
+        Open();
+}
+
+Channel::~Channel() = default;
+
+QString Channel::FileName() const
+{
+    return d->fileName;
+}
+
+void Channel::Open()
+{
+    Close();
+    d->voice = Voice::open(d->fileName);
+}
+
+void Channel::Close()
+{
+    d->voice.reset();
+}
+
+void Channel::Play()
+{
+    Voice &voice = d->openVoice();
+    if (voice.isPlaying())
+        return;
+    if (voice.position() >= voice.length())
+        voice.seek(0);
+    // A refusing device leaves the channel stopped, without a word.
+    if (voice.play())
+        emit playStarted(d->fileName);
+}
+
+void Channel::Stop()
+{
+    d->openVoice().halt();
+}
+
+void Channel::Rewind()
+{
+    d->openVoice().seek(0);
+}
+
+bool Channel::isOpen() const
+{
+    return d->voice != nullptr;
+}
+
+ChannelMode Channel::Mode() const
+{
+    if (!d->voice)
+        return ChannelMode::NotReady;
+    return d->voice->isPlaying() ? ChannelMode::Playing : ChannelMode::Stopped;
+}
+
+qint64 Channel::Position() const
+{
+    return d->voice ? d->voice->position() : 0;
+}
+
+qint64 Channel::Length() const
+{
+    return d->openVoice().length();
+}
+
+void Channel::waitUntilStopped()
+{
+    if (d->voice)
+        d->voice->waitUntilIdle();
+}

@@ -2,18 +2,12 @@
 // All channels share one audio device; see audiodevice.h.
 #pragma once
 
+#include "channelerror.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
-
-// A failing channel operation. Its text is what the error box shows.
-class ChannelError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 enum class ChannelMode { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
 
@@ -38,20 +32,22 @@ public:
     void Play();
     // Halts playback, keeping the position. Throws when closed.
     void Stop();
-    // Moves the position to the start. Throws when closed.
+    // Moves the position to the start, halting any playback. Throws when closed.
     void Rewind();
 
     bool isOpen() const;
     // Playing from Play until the end of the file; stopped after the end or
-    // after Stop. Never throws.
+    // after Stop; NotReady when closed. Never throws.
     ChannelMode Mode() const;
     // Milliseconds. Position equals Length from the moment playback reaches
-    // the end until the channel is rewound, played or reopened.
+    // the end until the channel is rewound, played or reopened. A closed
+    // channel's position is 0.
     qint64 Position() const; // never throws
     qint64 Length() const;   // throws when closed
 
     // Blocks the calling thread until playback ends, without handling any
-    // event and without spinning the processor.
+    // event and without spinning the processor. Returns at once when the
+    // channel is closed or not playing.
     void waitUntilStopped();
 
 signals:

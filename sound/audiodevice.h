@@ -1,0 +1,62 @@
+// The one audio device all channels share: SDL_mixer plays the WAV sounds on
+// its channels and the MIDI music through its music hook. It opens on first
+// use; without a usable device the game goes on silently.
+#pragma once
+
+#include "musichook.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class AudioDevice
+{
+public:
+    // Told on the audio thread, or inside a halt, that its mixer channel has
+    // stopped playing.
+    class ChannelOwner
+    {
+    public:
+        virtual ~ChannelOwner() = default;
+        virtual void mixerChannelFinished() = 0;
+    };
+
+    // The process's device, opened on the first call. Voices keep a share of
+    // it so that it outlives every one of them.
+    static std::shared_ptr<AudioDevice> shared();
+    ~AudioDevice();
+    AudioDevice(const AudioDevice &) = delete;
+    AudioDevice &operator=(const AudioDevice &) = delete;
+
+    // False when no device could be opened: every sound is then silent.
+    bool isOpen() const { return m_open; }
+    int framesPerSecond() const { return m_framesPerSecond; }
+    int bytesPerFrame() const { return m_bytesPerFrame; }
+    // The General MIDI sound font for the music; empty when none is installed.
+    const QString &soundFont() const { return m_soundFont; }
+
+    // A mixer channel of one's own, or -1 when all are taken.
+    int claimMixerChannel(ChannelOwner *owner);
+    // Call only once the channel has been halted.
+    void releaseMixerChannel(int channel);
+
+    MusicHook &musicHook() { return m_musicHook; }
+
+private:
+    AudioDevice();
+    void open();
+    static void SDLCALL mixerChannelFinished(int channel);
+
+    static constexpr int MixerChannels = 32;
+    static std::atomic<AudioDevice *> s_openDevice;
+
+    bool m_open = false;
+    bool m_sdlStarted = false;
+    int m_framesPerSecond = 44100;
+    int m_bytesPerFrame = 4;
+    QString m_soundFont;
+    MusicHook m_musicHook;
+    std::array<std::atomic<ChannelOwner *>, MixerChannels> m_owners{};
+};

@@ -1,0 +1,115 @@
+// Plays a MIDI file with FluidSynth on the audio thread. A fresh player is
+// made for every start, seeked to the position: FluidSynth's player cannot
+// start over once it has played to its end.
+#include "midivoice.h"
+
+#include "channelerror.h"
+
+namespace {
+
+// FluidSynth's default of 0.2 leaves General MIDI music faint next to the effects.
+constexpr double SynthGain = 0.4;
+
+} // namespace
+
+MidiVoice::MidiVoice(std::shared_ptr<AudioDevice> device, MidiFile file)
+    : m_device(std::move(device)), m_file(std::move(file)),
+      m_progress(m_file.durationUs() * m_device->framesPerSecond() / 1000000,
+                 m_device->framesPerSecond())
+{
+    m_settings = new_fluid_settings();
+    fluid_settings_setnum(m_settings, "synth.sample-rate", m_device->framesPerSecond());
+    fluid_settings_setnum(m_settings, "synth.gain", SynthGain);
+    // Pinning the samples needs privileges a game does not have.
+    fluid_settings_setint(m_settings, "synth.lock-memory", 0);
+    // Let the last notes ring out instead of cutting them at the end.
+    fluid_settings_setint(m_settings, "player.reset-synth", 0);
+    m_synth = new_fluid_synth(m_settings);
+    if (!m_synth || fluid_synth_sfload(m_synth, m_device->soundFont().toUtf8().constData(), 1) < 0) {
+        if (m_synth)
+            delete_fluid_synth(m_synth);
+        delete_fluid_settings(m_settings);
+        throw ChannelError(QStringLiteral("Cannot load the sound font %1")
+                               .arg(m_device->soundFont())
+                               .toStdString());
+    }
+    m_device->musicHook().attach(this);
+}
+
+MidiVoice::~MidiVoice()
+{
+    m_device->musicHook().detach(this);
+    dropPlayerLocked(); // the hook no longer renders us
+    delete_fluid_synth(m_synth);
+    delete_fluid_settings(m_settings);
+}
+
+void MidiVoice::dropPlayerLocked()
+{
+    if (!m_player)
+        return;
+    fluid_player_stop(m_player);
+    delete_fluid_player(m_player);
+    m_player = nullptr;
+}
+
+bool MidiVoice::play()
+{
+    if (m_progress.isPlaying())
+        return true;
+    if (m_progress.atEnd())
+        return false;
+
+    std::lock_guard lock(m_mutex);
+    dropPlayerLocked();
+    m_player = new_fluid_player(m_synth);
+    if (!m_player)
+        return false;
+    const qint64 startMs = m_progress.startFrame() * 1000 / m_device->framesPerSecond();
+    if (fluid_player_add_mem(m_player, m_file.bytes().constData(), size_t(m_file.bytes().size())) !=
+            FLUID_OK ||
+        fluid_player_seek(m_player, int(m_file.tickAt(startMs))) != FLUID_OK ||
+        fluid_player_play(m_player) != FLUID_OK) {
+        dropPlayerLocked();
+        return false;
+    }
+    m_progress.begin();
+    return true;
+}
+
+void MidiVoice::halt()
+{
+    std::lock_guard lock(m_mutex);
+    m_progress.halt();
+    if (m_player) {
+        dropPlayerLocked();
+        // Deleting the player leaves its notes held; let them fade out.
+        fluid_synth_all_notes_off(m_synth, -1);
+    }
+}
+
+void MidiVoice::seek(qint64 milliseconds)
+{
+    halt();
+    m_progress.seekMs(milliseconds);
+}
+
+// Audio thread. The music ends on the tempo map's last tick: FluidSynth's
+// player would go on for seconds while the last notes and the reverb fade,
+// which they still do here, since the synthesiser renders until they are gone.
+bool MidiVoice::renderMusic(float *stereo, int frames)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_player && fluid_synth_get_active_voice_count(m_synth) == 0)
+        return false;
+    fluid_synth_write_float(m_synth, frames, stereo, 0, 2, stereo, 1, 2);
+    if (m_player) {
+        const bool goesOn = m_progress.advance(frames);
+        if (!goesOn || fluid_player_get_status(m_player) == FLUID_PLAYER_DONE) {
+            m_progress.finish();
+            dropPlayerLocked();
+            fluid_synth_all_notes_off(m_synth, -1);
+        }
+    }
+    return true;
+}

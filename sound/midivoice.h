@@ -1,0 +1,44 @@
+// MIDI music: a FluidSynth player and synthesiser rendered into the mixer's
+// music hook.
+#pragma once
+
+#include "audiodevice.h"
+#include "midifile.h"
+#include "musicsource.h"
+#include "playbackprogress.h"
+#include "voice.h"
+
+#include <fluidsynth.h>
+
+#include <memory>
+#include <mutex>
+
+class MidiVoice : public Voice, private MusicSource
+{
+public:
+    // Throws ChannelError when the synthesiser or its sound font cannot be set up.
+    MidiVoice(std::shared_ptr<AudioDevice> device, MidiFile file);
+    ~MidiVoice() override;
+
+    qint64 length() const override { return m_progress.lengthMs(); }
+    qint64 position() const override { return m_progress.positionMs(); }
+    bool isPlaying() const override { return m_progress.isPlaying(); }
+    bool play() override;
+    void halt() override;
+    void seek(qint64 milliseconds) override;
+    void waitUntilIdle() override { m_progress.waitUntilIdle(); }
+
+private:
+    bool renderMusic(float *stereo, int frames) override;
+    void dropPlayerLocked();
+
+    std::shared_ptr<AudioDevice> m_device;
+    MidiFile m_file;
+    PlaybackProgress m_progress;
+
+    // Guards the synthesiser and the player against the audio thread.
+    std::mutex m_mutex;
+    fluid_settings_t *m_settings = nullptr;
+    fluid_synth_t *m_synth = nullptr;
+    fluid_player_t *m_player = nullptr;
+};

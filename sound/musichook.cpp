@@ -1,0 +1,50 @@
+// Renders the attached music sources on the audio thread.
+#include "musichook.h"
+
+#include "musicsource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Enough for the mixer's usual buffers, so the audio thread seldom allocates.
+constexpr size_t ReservedFrames = 4096;
+} // namespace
+
+MusicHook::MusicHook()
+{
+    m_rendered.reserve(ReservedFrames * 2);
+}
+
+void MusicHook::attach(MusicSource *source)
+{
+    std::lock_guard lock(m_mutex);
+    m_sources.push_back(source);
+}
+
+void MusicHook::detach(MusicSource *source)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase(m_sources, source);
+}
+
+void MusicHook::mix(void *hook, Uint8 *stream, int length)
+{
+    constexpr int BytesPerFrame = 2 * sizeof(Sint16);
+    static_cast<MusicHook *>(hook)->mixInto(reinterpret_cast<Sint16 *>(stream),
+                                            length / BytesPerFrame);
+}
+
+void MusicHook::mixInto(Sint16 *stream, int frames)
+{
+    std::lock_guard lock(m_mutex);
+    m_rendered.resize(size_t(frames) * 2);
+    for (MusicSource *source : m_sources) {
+        if (!source->renderMusic(m_rendered.data(), frames))
+            continue;
+        for (size_t i = 0; i < m_rendered.size(); ++i) {
+            const float mixed = float(stream[i]) + m_rendered[i] * 32767.0f;
+            stream[i] = Sint16(std::lrint(std::clamp(mixed, -32768.0f, 32767.0f)));
+        }
+    }
+}

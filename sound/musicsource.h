@@ -1,0 +1,11 @@
+// Something that renders music into the mixer's music hook (a MIDI synthesiser).
+#pragma once
+
+class MusicSource
+{
+public:
+    virtual ~MusicSource() = default;
+    // Audio thread. Writes frames of interleaved stereo samples in -1..1 and
+    // returns true, or returns false with the buffer untouched when silent.
+    virtual bool renderMusic(float *stereo, int frames) = 0;
+};

@@ -1,0 +1,99 @@
+// Plays a WAV chunk from any position and follows the mixer's progress
+// through it, so the position is what the device has really consumed.
+#include "wavvoice.h"
+
+#include "channelerror.h"
+
+#include <SDL.h>
+
+namespace {
+
+QString sdlError()
+{
+    const QString text = QString::fromUtf8(SDL_GetError());
+    return text.isEmpty() ? QStringLiteral("Unknown error code") : text;
+}
+
+} // namespace
+
+WavVoice::Chunk WavVoice::load(const QString &fileName)
+{
+    SDL_ClearError();
+    // Opened apart, so a missing file is reported by SDL, naming the file.
+    SDL_RWops *file = SDL_RWFromFile(fileName.toUtf8().constData(), "rb");
+    if (!file)
+        throw ChannelError(sdlError().toStdString());
+    Chunk chunk(Mix_LoadWAV_RW(file, 1));
+    if (!chunk)
+        throw ChannelError(sdlError().toStdString());
+    return chunk;
+}
+
+WavVoice::WavVoice(std::shared_ptr<AudioDevice> device, const QString &fileName)
+    : m_device(std::move(device)), m_chunk(load(fileName)),
+      m_progress(m_chunk->alen / m_device->bytesPerFrame(), m_device->framesPerSecond())
+{
+    m_mixerChannel = m_device->claimMixerChannel(this);
+    if (m_mixerChannel < 0)
+        throw ChannelError("Too many sounds are open at once");
+}
+
+WavVoice::~WavVoice()
+{
+    halt();
+    // The halt has waited for the mixer, so no callback can reach us any more.
+    m_device->releaseMixerChannel(m_mixerChannel);
+}
+
+bool WavVoice::play()
+{
+    if (m_progress.isPlaying())
+        return true;
+    if (m_progress.atEnd())
+        return false;
+    // The mixer may still hold the sound after a wait was given up on.
+    Mix_HaltChannel(m_mixerChannel);
+
+    const Uint32 offset = Uint32(m_progress.startFrame() * m_device->bytesPerFrame());
+    m_remainder.allocated = 0;
+    m_remainder.abuf = m_chunk->abuf + offset;
+    m_remainder.alen = m_chunk->alen - offset;
+    m_remainder.volume = m_chunk->volume;
+
+    m_progress.begin();
+    // Effects go with the channel's sound: the mixer drops them when it ends.
+    Mix_UnregisterAllEffects(m_mixerChannel);
+    Mix_RegisterEffect(m_mixerChannel, &WavVoice::countMixedBytes, nullptr, this);
+    if (Mix_PlayChannel(m_mixerChannel, &m_remainder, 0) < 0) {
+        m_progress.halt();
+        Mix_UnregisterAllEffects(m_mixerChannel);
+        return false;
+    }
+    return true;
+}
+
+void WavVoice::halt()
+{
+    // Progress first: the halt below reports a finished channel, which must
+    // not count as the sound's end.
+    m_progress.halt();
+    Mix_HaltChannel(m_mixerChannel);
+}
+
+void WavVoice::seek(qint64 milliseconds)
+{
+    halt();
+    m_progress.seekMs(milliseconds);
+}
+
+// Audio thread, device locked: this channel's bytes of the current mix.
+void WavVoice::countMixedBytes(int, void *, int length, void *voice)
+{
+    auto *self = static_cast<WavVoice *>(voice);
+    self->m_progress.advance(length / self->m_device->bytesPerFrame());
+}
+
+void WavVoice::mixerChannelFinished()
+{
+    m_progress.finish();
+}

@@ -1,0 +1,93 @@
+// Fixtures shared by the sound tests.
+#include "soundfixtures.h"
+
+#include "channelerror.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace SoundFixtures {
+
+QByteArray hex(const char *spacedHex)
+{
+    return QByteArray::fromHex(QByteArray(spacedHex).replace(' ', QByteArray()));
+}
+
+namespace {
+QByteArray bigEndian(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out.append(char((value >> shift) & 0xff));
+    return out;
+}
+} // namespace
+
+QByteArray midiFile(int format, int ticksPerQuarter, std::initializer_list<QByteArray> tracks)
+{
+    QByteArray file = "MThd" + bigEndian(6, 4) + bigEndian(quint32(format), 2) +
+                      bigEndian(quint32(tracks.size()), 2) + bigEndian(quint32(ticksPerQuarter), 2);
+    for (const QByteArray &body : tracks)
+        file += "MTrk" + bigEndian(quint32(body.size()), 4) + body;
+    return file;
+}
+
+QByteArray shortMusic()
+{
+    const QByteArray tempo = hex("00 FF 51 03 07 A1 20"   // 500000 us a quarter
+                                 "83 60 FF 51 03 03 D0 90" // at 480: 250000
+                                 "83 60 FF 2F 00");        // end at 960
+    const QByteArray piano = hex("00 C0 00"                // piano
+                                 "00 90 45 64"             // A4 on
+                                 "83 60 45 00"             // at 480 off, running status
+                                 "00 48 64"                // C5 on
+                                 "83 60 80 48 40"          // at 960 off
+                                 "00 FF 2F 00");
+    return midiFile(1, 480, {tempo, piano});
+}
+
+qint64 waveLengthMs(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    qint64 bytesPerFrame = 0;
+    qint64 rate = 0;
+    for (qsizetype at = 12; at + 8 <= bytes.size(); at += 8 + u32(at + 4) + (u32(at + 4) & 1)) {
+        const QByteArray id = bytes.mid(at, 4);
+        if (id == "fmt ") {
+            rate = u32(at + 12);
+            bytesPerFrame = u16(at + 20);
+        } else if (id == "data" && rate > 0 && bytesPerFrame > 0) {
+            const qint64 frames = u32(at + 4) / bytesPerFrame;
+            return (frames * 1000 + rate - 1) / rate;
+        }
+    }
+    return -1;
+}
+
+QString gameSound(const QString &name)
+{
+    return QStringLiteral(ZIB_SOUND_DIR "/") + name;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const ChannelError &error) {
+        return QString::fromStdString(error.what());
+    }
+    return QStringLiteral("(no error)");
+}
+
+} // namespace SoundFixtures

@@ -1,0 +1,30 @@
+// Small sound files for the channel tests: MIDI files written out byte by
+// byte, and what the tests need to know about WAV files.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+namespace SoundFixtures {
+
+// Bytes from spaced hex: "00 FF 2F 00".
+QByteArray hex(const char *spacedHex);
+// A Standard MIDI File around the given track bodies.
+QByteArray midiFile(int format, int ticksPerQuarter, std::initializer_list<QByteArray> tracks);
+// 750 ms of piano: 480 ticks at 120 beats a minute, then 480 at 240.
+QByteArray shortMusic();
+constexpr qint64 ShortMusicMs = 750;
+
+// The length of a PCM WAV file from its header, rounded up to whole ms.
+qint64 waveLengthMs(const QString &path);
+// One of the game's sound files in the source tree.
+QString gameSound(const QString &name);
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+// The ChannelError text the call throws, or "(no error)".
+QString errorOf(const std::function<void()> &call);
+
+} // namespace SoundFixtures

@@ -1,0 +1,95 @@
+// What the channels really send to the audio device, captured by SDL's disk
+// driver into a raw file of 16-bit stereo frames.
+#include "channel.h"
+#include "soundfixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstdlib>
+
+using namespace SoundFixtures;
+
+class TestOutput : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_folder;
+
+    QString capturePath() const { return m_folder.filePath("captured.raw"); }
+    qint64 capturedBytes() const { return QFileInfo(capturePath()).size(); }
+
+    // The loudest sample written to the device from byte offset `from` on.
+    int loudestSince(qint64 from) const
+    {
+        QFile file(capturePath());
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(from & ~qint64(3)))
+            return -1;
+        const QByteArray bytes = file.readAll();
+        const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData());
+        int loudest = 0;
+        for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+            loudest = std::max(loudest, std::abs(int(samples[i])));
+        return loudest;
+    }
+
+    // Plays the file to its end and returns the loudest sample it produced.
+    int loudestWhilePlaying(const QString &fileName) const
+    {
+        Channel channel(fileName, true);
+        const qint64 before = capturedBytes();
+        channel.Play();
+        channel.waitUntilStopped();
+        // Give the driver a few buffers to write out what was mixed last.
+        QThread::msleep(100);
+        return loudestSince(before);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        // SDL reads these when the first channel opens the device.
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(capturePath()));
+        QVERIFY(writeFile(m_folder.filePath("short.mid"), shortMusic()));
+    }
+
+    void silenceWhileNothingPlays()
+    {
+        Channel idle(gameSound("Tear.wav"), true);
+        QThread::msleep(200);
+        QVERIFY2(capturedBytes() > 0, "the disk driver wrote nothing");
+        QCOMPARE(loudestSince(0), 0);
+    }
+
+    void waveReachesTheDevice()
+    {
+        // The tool writes Tear.wav peaking at 80 % of full scale.
+        QVERIFY2(loudestWhilePlaying(gameSound("Tear.wav")) > 20000,
+                 "the sound did not come out at its level");
+    }
+
+    void musicReachesTheDevice()
+    {
+        const int loudest = loudestWhilePlaying(m_folder.filePath("short.mid"));
+        QVERIFY2(loudest > 1000, qPrintable(QString::number(loudest)));
+    }
+
+    void stoppedWaveFallsSilent()
+    {
+        Channel channel(gameSound("amba.wav"), true);
+        channel.Play();
+        QThread::msleep(300);
+        channel.Stop();
+        QThread::msleep(100); // what was mixed before the stop drains out
+        const qint64 afterStop = capturedBytes();
+        QThread::msleep(200);
+        QCOMPARE(loudestSince(afterStop), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutput)
+#include "test_output.moc"

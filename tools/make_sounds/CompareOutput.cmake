@@ -1,0 +1,20 @@
+# Runs make_sounds into OUTPUT_DIR and fails unless every file it writes is
+# byte for byte the one in EXPECTED_DIR.
+file(REMOVE_RECURSE "${OUTPUT_DIR}")
+file(MAKE_DIRECTORY "${OUTPUT_DIR}")
+execute_process(COMMAND "${TOOL}" "${OUTPUT_DIR}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "make_sounds failed: ${result}")
+endif()
+file(GLOB made RELATIVE "${OUTPUT_DIR}" "${OUTPUT_DIR}/*")
+list(LENGTH made count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "make_sounds wrote nothing")
+endif()
+foreach(name ${made})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
+        "${OUTPUT_DIR}/${name}" "${EXPECTED_DIR}/${name}" RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+        message(FATAL_ERROR "${name} differs from the committed file: rerun make_sounds")
+    endif()
+endforeach()

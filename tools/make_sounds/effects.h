@@ -1,0 +1,15 @@
+// The game's four sampled sounds, synthesised from noise and sine waves.
+#pragma once
+
+#include <vector>
+
+constexpr int EffectSampleRate = 22050;
+
+// A short rip of cloth: a piece fired and hit no moth.
+std::vector<double> tearSound();
+// A short wet squash: a moth was swatted.
+std::vector<double> dieSound();
+// A rewinding swoosh for the step back.
+std::vector<double> backSound();
+// A gloomy low drone that loops seamlessly while the game-over window is up.
+std::vector<double> ambaSound();
