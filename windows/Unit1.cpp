@@ -8,6 +8,7 @@
 #include "channel.h"
 #include "errorbox.h"
 #include "fonts.h"
+#include "menushortcuts.h"
 #include "mothgauge.h"
 #include "playfield.h"
 #include "rules.h"
@@ -149,7 +150,6 @@ void TForm1::buildMenus()
     QMenu *Main1 = MainMenu1->addMenu(QStringLiteral("Игра"));
     Main1->setObjectName(QStringLiteral("Main1"));
     N1 = addItem(Main1, "N1", QStringLiteral("Новая"));
-    N1->setShortcut(Qt::Key_F2);
     separator(Main1, "N3");
     N4 = addItem(Main1, "N4", QStringLiteral("Зал славы"));
     separator(Main1, "N17");
@@ -174,8 +174,7 @@ void TForm1::buildMenus()
         levelItems[k] = item;
     }
     levelItems[0]->setChecked(true);
-    N5001 = addItem(opts, "N5001", QStringLiteral("Шаг назад\tAlt+BkSp"));
-    N5001->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    N5001 = addItem(opts, "N5001", QStringLiteral("Шаг назад"));
     N5001->setEnabled(false);
 
     QMenu *N12 = MainMenu1->addMenu(QStringLiteral("Кризис"));
@@ -191,12 +190,14 @@ void TForm1::buildMenus()
     QMenu *N7 = MainMenu1->addMenu(QStringLiteral("Справка"));
     N7->setObjectName(QStringLiteral("N7"));
     N8 = addItem(N7, "N8", QStringLiteral("Правила игры"));
-    N8->setShortcut(Qt::Key_F1);
     separator(N7, "N10");
     N11 = addItem(N7, "N11", QStringLiteral("О программе"));
 
-    for (QAction *item : {N1, N8, N5001})
-        item->setShortcutContext(Qt::ApplicationShortcut);
+    // Application-wide, also while this window hides behind the game-over one.
+    auto *shortcuts = new MenuShortcuts(this);
+    shortcuts->bind(Qt::Key_F2, N1, QStringLiteral("F2"));
+    shortcuts->bind(Qt::Key_F1, N8, QStringLiteral("F1"));
+    shortcuts->bind(QKeySequence(Qt::ALT | Qt::Key_Backspace), N5001, QStringLiteral("Alt+BkSp"));
 
     connect(N1, &QAction::triggered, this, handler(&TForm1::N1Click));
     connect(N13, &QAction::triggered, this, handler(&TForm1::N1Click));

@@ -1,14 +1,38 @@
-// The window form2x.
+// The exit confirmation form2x, the one way out of the program: "Да" ends the
+// process at once, "Нет" goes back to whichever window asked.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
-class Tform2x : public QWidget
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// A dialog for its Enter and Esc keys, but never modal: it is shown with
+// show(), and the event loop goes on serving every window meanwhile.
+class Tform2x : public QDialog
 {
     Q_OBJECT
 public:
     explicit Tform2x(QWidget *parent = nullptr);
     ~Tform2x() override;
+
+    QFrame *Bevel1x = nullptr;
+    QLabel *Image1x = nullptr;
+    QLabel *StaticText1x = nullptr;
+    QPushButton *OKBtnx = nullptr;
+    QPushButton *CancelBtnx = nullptr;
+
+    // "Да": closes the sound channels and ends the process with exit code 0.
+    [[noreturn]] void OKBtnxClick();
+    // "Нет": hides the confirmation and enables the main window.
+    void CancelBtnxClick();
+
+    void reject() override; // Esc answers "Нет"
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 };
 
 extern Tform2x *form2x;

@@ -1,20 +1,176 @@
 #include "Unit3.h"
 
+#include "Unit1.h"
+#include "Unit2.h"
 #include "channel.h"
+#include "errorbox.h"
+#include "fonts.h"
+#include "pictures.h"
+#include "windowplacement.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 
 Tgover *gover = nullptr;
 
+namespace {
+
+const QColor Silver(192, 192, 192);
+
+} // namespace
+
 Tgover::Tgover(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     gover = this;
     setObjectName(QStringLiteral("gover"));
     setWindowTitle(QStringLiteral("Игра окончена"));
-    ambaplayer = new Channel(QStringLiteral("snd/amba.wav"), true, this);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFont(sansFont(11));
+    setFixedSize(427, 382);
+    QPalette silver = palette();
+    silver.setColor(QPalette::Window, Silver);
+    setPalette(silver);
+    setAutoFillBackground(true);
+
+    buildLayout();
+    ambaplayer = new Channel(QStringLiteral("snd/amba.wav"), true, Panel1); // throws: start-up ends
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(55);
+    connect(Timer1, &QTimer::timeout, this, [this] { runHandler([this] { Timer1Timer(); }); });
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(100);
+    connect(Timer2, &QTimer::timeout, this, [this] { runHandler([this] { Timer2Timer(); }); });
+
+    runHandler([this] { FormCreate(); });
 }
 
 Tgover::~Tgover()
 {
     if (gover == this)
         gover = nullptr;
+}
+
+void Tgover::buildLayout()
+{
+    StaticText1 = new QLabel(QStringLiteral("Вы проиграли"), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setFont(serifFont(19, true));
+    StaticText1->setGeometry(148, 296, 130, 26);
+
+    Button1 = new QPushButton(QStringLiteral("Начать заново"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(105, 344, 97, 25);
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { runHandler([this] { Button1Click(); }); });
+
+    Button2 = new QPushButton(QStringLiteral("Выйти"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(225, 344, 97, 25);
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { runHandler([this] { Button2Click(); }); });
+
+    Panel1 = new QLabel(QStringLiteral(" "), this); // a panel whose caption is a blank
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(0, 0, 425, 329);
+    for (int k = 0; k < 7; ++k) {
+        QLabel *image = new QLabel(Panel1);
+        image->setObjectName(QStringLiteral("Image%1").arg(k + 1));
+        image->setPixmap(goverFramePicture(k + 1));
+        image->setGeometry(56, 8, 320, 286);
+        image->setVisible(k == 0);
+        Images[k] = image;
+    }
+    StaticText1->raise(); // over the lower part of the panel, below the frames
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Bevel1->setGeometry(0, 336, 425, 41);
+    Bevel1->lower();
+}
+
+void Tgover::FormCreate()
+{
+    // Panel1 needs nothing to be double-buffered: Qt paints every widget
+    // into the window's backing store first, so swapping frames never
+    // flickers. What is left of the creation is to start both loops, which
+    // then run shown or hidden until the program ends.
+    Timer1->start();
+    Timer2->start();
+}
+
+void Tgover::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Spontaneous show events come from the desktop (a restore), not from
+    // the game showing the window.
+    if (!event->spontaneous())
+        runHandler([this] { FormShow(); });
+}
+
+void Tgover::FormShow()
+{
+    // A closed music channel means its file failed to open, which was
+    // reported at the time; the game-over sound plays all the same.
+    if (Form1->musplayer->isOpen())
+        Form1->musplayer->Stop();
+    ambaplayer->Play();
+}
+
+void Tgover::Timer1Timer()
+{
+    // Play at the end rewinds first, so the sound loops.
+    if (ambaplayer->Position() == ambaplayer->Length())
+        ambaplayer->Play();
+}
+
+void Tgover::Timer2Timer()
+{
+    // isHidden, not isVisible: the frames cycle on while the window is hidden.
+    int current = 0;
+    for (int k = 6; k >= 0; --k) {
+        if (!Images[k]->isHidden()) {
+            current = k;
+            break;
+        }
+    }
+    Images[current]->hide();
+    Images[(current + 1) % 7]->show();
+}
+
+void Tgover::Button1Click()
+{
+    ambaplayer->Stop(); // keeps its position: the next loss resumes it
+    hide();
+    showWindow(Form1);
+    Form1->restart();
+}
+
+void Tgover::Button2Click()
+{
+    showWindow(form2x);
+}
+
+void Tgover::FormCloseQuery(bool &CanClose)
+{
+    CanClose = false;
+    Button2Click();
+}
+
+void Tgover::closeEvent(QCloseEvent *event)
+{
+    bool canClose = false;
+    runHandler([&] { FormCloseQuery(canClose); });
+    event->setAccepted(canClose);
 }

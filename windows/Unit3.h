@@ -1,10 +1,18 @@
-// The game-over window: an animated moth, the game-over sound and the way
-// back into a new game or out of the program.
+// The game-over window gover: an animated moth, the game-over sound and the
+// way back into a new game or out of the program.
 #pragma once
 
 #include <QWidget>
 
+#include <array>
+
 class Channel;
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QShowEvent;
+class QTimer;
 
 class Tgover : public QWidget
 {
@@ -14,7 +22,30 @@ public:
     explicit Tgover(QWidget *parent = nullptr);
     ~Tgover() override;
 
+    QLabel *StaticText1 = nullptr;
+    QPushButton *Button1 = nullptr; // Начать заново
+    QPushButton *Button2 = nullptr; // Выйти
+    QLabel *Panel1 = nullptr;
+    QFrame *Bevel1 = nullptr;
     Channel *ambaplayer = nullptr;
+    QTimer *Timer1 = nullptr;         // the game-over sound loop
+    std::array<QLabel *, 7> Images{}; // Image1 .. Image7, the frames
+    QTimer *Timer2 = nullptr;         // the frame animation
+
+    void Button1Click();
+    void Button2Click();
+    void FormCloseQuery(bool &CanClose);
+    void FormShow();
+    void Timer1Timer();
+    void Timer2Timer();
+    void FormCreate();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override; // the close query
+
+private:
+    void buildLayout();
 };
 
 extern Tgover *gover;

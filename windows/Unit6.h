@@ -1,7 +1,10 @@
-// The window rules.
+// The rules window: what each piece destroys, and how a game is won and lost.
 #pragma once
 
 #include <QWidget>
+
+class QCloseEvent;
+class QPushButton;
 
 class Trules : public QWidget
 {
@@ -9,6 +12,17 @@ class Trules : public QWidget
 public:
     explicit Trules(QWidget *parent = nullptr);
     ~Trules() override;
+
+    QPushButton *Button1 = nullptr; // Играть
+
+    void Button1Click();
+    void FormCloseQuery(bool &CanClose);
+
+protected:
+    void closeEvent(QCloseEvent *event) override; // the close query
+
+private:
+    void buildLayout();
 };
 
 extern Trules *rules;

@@ -1,17 +1,145 @@
 #include "Unit7.h"
 
+#include "Unit1.h"
+#include "errorbox.h"
+#include "fonts.h"
+#include "pictures.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
 Taboutbox1 *aboutbox1 = nullptr;
 
+namespace {
+
+const QColor Maroon(128, 0, 0);
+const QColor Navy(0, 0, 128);
+const QColor Blue(0, 0, 255);
+
+QLabel *addLabel(QWidget *parent, const char *name, const QString &text, QPoint at,
+                 const QFont &font, const QColor &colour = QColor())
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    label->move(at);
+    label->adjustSize(); // every text is a label sized to its text
+    return label;
+}
+
+void addBevel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *bevel = new QFrame(parent);
+    bevel->setObjectName(QString::fromLatin1(name));
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bevel->setGeometry(geometry);
+}
+
+void addPicture(QWidget *parent, const char *name, const QPixmap &pixmap, const QRect &geometry)
+{
+    auto *picture = new QLabel(parent);
+    picture->setObjectName(QString::fromLatin1(name));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setPixmap(pixmap);
+    picture->setGeometry(geometry);
+}
+
+} // namespace
+
 Taboutbox1::Taboutbox1(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     aboutbox1 = this;
     setObjectName(QStringLiteral("aboutbox1"));
     setWindowTitle(QStringLiteral("О программе"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFont(sansFont(11));
+    setFixedSize(618, 360);
+    buildLayout();
 }
 
 Taboutbox1::~Taboutbox1()
 {
     if (aboutbox1 == this)
         aboutbox1 = nullptr;
+}
+
+void Taboutbox1::buildLayout()
+{
+    const QFont base = sansFont(11);
+
+    addBevel(this, "Bevel2", {4, 8, 225, 257});
+    addPicture(this, "Image1", aboutPicture(), {41, 24, 150, 199});
+    // Our own lines keep the place and size of their boxes; the text sits
+    // centred under the picture and flush right under the welcome.
+    QLabel *credit = addLabel(this, "StaticText9", QStringLiteral("Студия Зибрунки"), {6, 232},
+                              serifFont(15), Maroon);
+    credit->setAlignment(Qt::AlignCenter);
+    credit->setGeometry(6, 232, 221, 21);
+
+    addBevel(this, "Bevel1", {236, 8, 377, 257});
+    QLabel *title =
+        addLabel(this, "StaticText7", QStringLiteral("ЗИБРУНКИ"), {241, 24}, comicFont(16), Navy);
+    title->resize(title->width(), 27);
+    addLabel(this, "StaticText1", QStringLiteral("Приветствует Вас !"), {319, 56}, comicFont(21),
+             Blue);
+    addLabel(this, "StaticText2",
+             QStringLiteral("В жизни Вы наверняка прибили не одну моль, так вот, ну ее,"),
+             {248, 104}, base);
+    addLabel(this, "StaticText3",
+             QStringLiteral("реальную, пошлепайте лучше виртуальную. Кстати, это развивает"),
+             {248, 128}, base);
+    addLabel(this, "StaticText4",
+             QStringLiteral("логическое мышление. К Вашим услугам музыкальное сопровожде-"),
+             {248, 152}, base);
+    addLabel(this, "StaticText5",
+             QStringLiteral("ние (\"Зеленые рукава\"), шаг назад, зал славы и многое другое."),
+             {248, 176}, base);
+    addLabel(this, "Label1", QStringLiteral("Играйте на здоровье !"), {248, 200}, base);
+    QLabel *author =
+        addLabel(this, "StaticText8", QStringLiteral("Программа и рисунки: Студия Зибрунки"),
+                 {396, 224}, base);
+    author->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    author->setGeometry(396, 224, 202, 17);
+    QLabel *date = addLabel(this, "StaticText6", QStringLiteral("Декабрь 2026"), {478, 240}, base);
+    date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    date->setGeometry(478, 240, 120, 17);
+
+    addBevel(this, "Bevel3", {4, 284, 609, 73});
+    addPicture(this, "Image2", programIconPicture(), {24, 304, 33, 33});
+    Button1 = new QPushButton(QStringLiteral("Играть"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(279, 308, 59, 25);
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { runHandler([this] { Button1Click(); }); });
+    addPicture(this, "ProgramIcon", programIconPicture(), {560, 304, 33, 33});
+}
+
+void Taboutbox1::Button1Click()
+{
+    close();
+}
+
+void Taboutbox1::FormCloseQuery(bool &CanClose)
+{
+    // Every close passes here ("Играть", the close box, Alt+F4).
+    Form1->setEnabled(true);
+    Form1->raise();
+    Form1->activateWindow();
+    CanClose = true;
+}
+
+void Taboutbox1::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    runHandler([&] { FormCloseQuery(canClose); });
+    event->setAccepted(canClose);
 }

@@ -1,0 +1,207 @@
+// The game-over window: its seven frames and their animation, and the
+// game-over sound that loops while it is shown and resumes at the next loss.
+#include "Unit1.h"
+#include "Unit3.h"
+#include "channel.h"
+#include "gamefixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The part of the frames that may change from one to the next.
+const QRect LegsAndEyes(QPoint(99, 41), QPoint(201, 104));
+
+QImage shownFrame(int frame)
+{
+    return gover->Images[frame - 1]->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int countPixels(const QImage &image, const QRect &area, QRgb colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
+QList<int> visibleFrames()
+{
+    QList<int> frames;
+    for (int k = 0; k < 7; ++k)
+        if (!gover->Images[k]->isHidden())
+            frames << k + 1;
+    return frames;
+}
+
+void showOnly(const QList<int> &frames)
+{
+    for (int k = 0; k < 7; ++k)
+        gover->Images[k]->setVisible(frames.contains(k + 1));
+}
+
+} // namespace
+
+class TestGameOver : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<GameFixture> m_game;
+
+private slots:
+    void cleanup() { m_game.reset(); }
+
+    void framesDifferOnlyInTheBox()
+    {
+        m_game = std::make_unique<GameFixture>();
+        m_game->start();
+        const QImage first = shownFrame(1);
+        QCOMPARE(first.size(), QSize(320, 286));
+        QCOMPARE(qAlpha(first.pixel(0, 0)), 0);             // silver shows the panel through
+        QCOMPARE(first.pixel(150, 100), qRgb(128, 128, 0)); // the body
+        QImage previous = first;
+        for (int frame = 2; frame <= 7; ++frame) {
+            const QImage image = shownFrame(frame);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (!LegsAndEyes.contains(x, y) && image.pixel(x, y) != first.pixel(x, y))
+                        QFAIL(qPrintable(
+                            QStringLiteral("frame %1 differs at %2,%3").arg(frame).arg(x).arg(y)));
+            QVERIFY2(image.copy(LegsAndEyes) != previous.copy(LegsAndEyes),
+                     "the legs did not move");
+            previous = image;
+        }
+    }
+
+    void eyes_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<bool>("pale");
+        for (int frame = 1; frame <= 7; ++frame)
+            QTest::addRow("frame %d", frame) << frame << (frame == 3 || frame == 6);
+    }
+    void eyes()
+    {
+        QFETCH(int, frame);
+        QFETCH(bool, pale);
+        m_game = std::make_unique<GameFixture>();
+        m_game->start();
+        const QImage image = shownFrame(frame);
+        const int red = countPixels(image, LegsAndEyes, qRgb(255, 0, 0));
+        const int yellow = countPixels(image, LegsAndEyes, qRgb(255, 255, 128));
+        QVERIFY(pale ? yellow > 20 : red > 20);
+        QCOMPARE(pale ? red : yellow, 0);
+        QCOMPARE(countPixels(image, image.rect(), qRgb(255, 0, 0)), red); // no red elsewhere
+    }
+
+    void step_data()
+    {
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<QList<int>>("after");
+        QTest::newRow("1 to 2") << QList<int>{1} << QList<int>{2};
+        QTest::newRow("6 to 7") << QList<int>{6} << QList<int>{7};
+        QTest::newRow("7 wraps to 1") << QList<int>{7} << QList<int>{1};
+        QTest::newRow("none counts as 1") << QList<int>{} << QList<int>{2};
+        QTest::newRow("the highest of two is current") << QList<int>{3, 5} << QList<int>{3, 6};
+    }
+    void step()
+    {
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, after);
+        m_game = std::make_unique<GameFixture>();
+        m_game->start();
+        gover->Timer2->stop();
+        showOnly(before);
+        gover->Timer2Timer();
+        QCOMPARE(visibleFrames(), after);
+    }
+
+    void cycleRunsWhileHidden()
+    {
+        m_game = std::make_unique<GameFixture>();
+        m_game->start();
+        QVERIFY(!gover->isVisible());
+        QCOMPARE(gover->Timer2->interval(), 100);
+        // Watch a little over one full cycle: every frame comes in turn, one
+        // at a time, with the window hidden throughout.
+        QList<int> seen;
+        const QList<int> start = visibleFrames();
+        QCOMPARE(start.size(), 1);
+        int expected = start[0];
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     const QList<int> now = visibleFrames();
+                                     if (now.size() != 1)
+                                         qFatal("%lld frames visible at once", qint64(now.size()));
+                                     if (now[0] != expected) {
+                                         if (now[0] != expected % 7 + 1)
+                                             qFatal("frame %d after frame %d", now[0], expected);
+                                         expected = now[0];
+                                         if (!seen.contains(expected))
+                                             seen << expected;
+                                     }
+                                     return seen.size() == 7;
+                                 }()),
+                                 5000);
+        QVERIFY(!gover->isVisible());
+    }
+
+    void soundLoopsAndResumes()
+    {
+        m_game = std::make_unique<GameFixture>();
+        writeTone(m_game->folder.filePath(QStringLiteral("snd/amba.wav")), 300);
+        m_game->start();
+        Channel *amba = gover->ambaplayer;
+        QSignalSpy plays(amba, &Channel::playStarted);
+
+        Form1->N15->trigger();
+        QCOMPARE(plays.count(), 1);
+        QCOMPARE(amba->Mode(), ChannelMode::Playing);
+        QVERIFY(Form1->musplayer->Mode() != ChannelMode::Playing);
+
+        // At its end the tick plays it again from the beginning.
+        QTRY_COMPARE_WITH_TIMEOUT(plays.count(), 3, 3000);
+        QTest::qWait(120);
+        gover->Button1->click();
+        QCOMPARE(amba->Mode(), ChannelMode::Stopped);
+        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
+        const qint64 stoppedAt = amba->Position();
+        QVERIFY(stoppedAt > 0);
+        QVERIFY(stoppedAt < amba->Length());
+        QTest::qWait(200); // the loop leaves a stopped sound alone
+        QCOMPARE(amba->Position(), stoppedAt);
+        QCOMPARE(plays.count(), 3);
+
+        Form1->N15->trigger();
+        QCOMPARE(plays.count(), 4);
+        QCOMPARE(amba->Mode(), ChannelMode::Playing);
+        QVERIFY(amba->Position() >= stoppedAt);
+        QVERIFY(Form1->musplayer->Mode() != ChannelMode::Playing);
+    }
+
+    void soundWithoutMusic()
+    {
+        // A music file that failed to open was reported at start-up; the
+        // game-over window then plays its sound without another error box.
+        m_game = std::make_unique<GameFixture>(QStringList{QStringLiteral("snd/music.mid")});
+        m_game->start();
+        QVERIFY(!Form1->musplayer->isOpen());
+        Form1->N15->trigger();
+        QCOMPARE(gover->ambaplayer->Mode(), ChannelMode::Playing);
+        QTest::qWait(100);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<QMessageBox *>(widget) && widget->isVisible()));
+    }
+};
+
+QTEST_MAIN(TestGameOver)
+#include "test_gameover.moc"
