@@ -9,7 +9,16 @@
 
 #include <memory>
 
-enum class ChannelMode { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
+enum class ChannelMode
+{
+    NotReady,
+    Stopped,
+    Playing,
+    Recording,
+    Seeking,
+    Paused,
+    Open
+};
 
 class Channel : public QObject
 {

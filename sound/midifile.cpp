@@ -148,7 +148,8 @@ void MidiFile::readTrack(Reader &track, int trackNumber)
                 return; // end of track: anything after it is never played
             if (type == 0x51) {
                 if (length != 3)
-                    damaged(QStringLiteral("a tempo change in track %1 is malformed").arg(trackNumber));
+                    damaged(
+                        QStringLiteral("a tempo change in track %1 is malformed").arg(trackNumber));
                 const qint64 tempo = track.bigEndian(3, "a tempo change");
                 if (tempo == 0)
                     damaged(QStringLiteral("a tempo change in track %1 is zero").arg(trackNumber));
@@ -198,7 +199,8 @@ qint64 MidiFile::microsecondsAt(qint64 tick) const
 
 qint64 MidiFile::tickAt(qint64 milliseconds) const
 {
-    const qint64 target = std::clamp(milliseconds, qint64(0), lengthMs()) * 1000 * m_ticksPerQuarter;
+    const qint64 target =
+        std::clamp(milliseconds, qint64(0), lengthMs()) * 1000 * m_ticksPerQuarter;
     qint64 reached = 0; // microseconds times ticks per quarter, as above
     for (size_t i = 0; i < m_tempoChanges.size(); ++i) {
         const TempoChange &change = m_tempoChanges[i];

@@ -8,7 +8,7 @@
 namespace {
 
 // FluidSynth's default of 0.2 leaves General MIDI music faint next to the effects.
-constexpr double SynthGain = 0.4;
+constexpr double SynthGain = 0.8;
 
 } // namespace
 
@@ -25,7 +25,8 @@ MidiVoice::MidiVoice(std::shared_ptr<AudioDevice> device, MidiFile file)
     // Let the last notes ring out instead of cutting them at the end.
     fluid_settings_setint(m_settings, "player.reset-synth", 0);
     m_synth = new_fluid_synth(m_settings);
-    if (!m_synth || fluid_synth_sfload(m_synth, m_device->soundFont().toUtf8().constData(), 1) < 0) {
+    if (!m_synth ||
+        fluid_synth_sfload(m_synth, m_device->soundFont().toUtf8().constData(), 1) < 0) {
         if (m_synth)
             delete_fluid_synth(m_synth);
         delete_fluid_settings(m_settings);
@@ -95,13 +96,16 @@ void MidiVoice::seek(qint64 milliseconds)
 }
 
 // Audio thread. The music ends on the tempo map's last tick: FluidSynth's
-// player would go on for seconds while the last notes and the reverb fade,
-// which they still do here, since the synthesiser renders until they are gone.
+// player would go on for seconds while the last notes and the reverb fade.
+// They still fade here, as the synthesiser renders on until they are gone.
 bool MidiVoice::renderMusic(float *stereo, int frames)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_player && fluid_synth_get_active_voice_count(m_synth) == 0)
+    if (m_player || fluid_synth_get_active_voice_count(m_synth) > 0)
+        m_reverbTailFrames = m_device->framesPerSecond(); // a second for the reverb to die away
+    else if (m_reverbTailFrames <= 0)
         return false;
+    m_reverbTailFrames -= frames;
     fluid_synth_write_float(m_synth, frames, stereo, 0, 2, stereo, 1, 2);
     if (m_player) {
         const bool goesOn = m_progress.advance(frames);

@@ -41,4 +41,5 @@ private:
     fluid_settings_t *m_settings = nullptr;
     fluid_synth_t *m_synth = nullptr;
     fluid_player_t *m_player = nullptr;
+    int m_reverbTailFrames = 0; // audio thread only
 };

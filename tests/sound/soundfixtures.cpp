@@ -34,7 +34,7 @@ QByteArray midiFile(int format, int ticksPerQuarter, std::initializer_list<QByte
 
 QByteArray shortMusic()
 {
-    const QByteArray tempo = hex("00 FF 51 03 07 A1 20"   // 500000 us a quarter
+    const QByteArray tempo = hex("00 FF 51 03 07 A1 20"    // 500000 us a quarter
                                  "83 60 FF 51 03 03 D0 90" // at 480: 250000
                                  "83 60 FF 2F 00");        // end at 960
     const QByteArray piano = hex("00 C0 00"                // piano
@@ -52,8 +52,12 @@ qint64 waveLengthMs(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray bytes = file.readAll();
-    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
-    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    const auto u16 = [&](qsizetype at) {
+        return qFromLittleEndian<quint16>(bytes.constData() + at);
+    };
+    const auto u32 = [&](qsizetype at) {
+        return qFromLittleEndian<quint32>(bytes.constData() + at);
+    };
     qint64 bytesPerFrame = 0;
     qint64 rate = 0;
     for (qsizetype at = 12; at + 8 <= bytes.size(); at += 8 + u32(at + 4) + (u32(at + 4) & 1)) {

@@ -86,7 +86,10 @@ private slots:
         qInstallMessageHandler(previousHandler);
     }
 
-    void playsToItsEnd_data() { bothKinds(); }
+    void playsToItsEnd_data()
+    {
+        bothKinds();
+    }
     void playsToItsEnd()
     {
         QFETCH(QString, fileName);
@@ -95,7 +98,8 @@ private slots:
         channel.Open();
         QCOMPARE(channel.Mode(), ChannelMode::Stopped);
         QCOMPARE(channel.Position(), 0);
-        QVERIFY2(qAbs(channel.Length() - length) <= 1, qPrintable(QString::number(channel.Length())));
+        QVERIFY2(qAbs(channel.Length() - length) <= 1,
+                 qPrintable(QString::number(channel.Length())));
 
         QSignalSpy started(&channel, &Channel::playStarted);
         QElapsedTimer clock;
@@ -113,7 +117,10 @@ private slots:
         QCOMPARE(channel.Position(), channel.Length());
     }
 
-    void stopKeepsThePositionAndPlayResumes_data() { bothKinds(); }
+    void stopKeepsThePositionAndPlayResumes_data()
+    {
+        bothKinds();
+    }
     void stopKeepsThePositionAndPlayResumes()
     {
         QFETCH(QString, fileName);
@@ -121,7 +128,8 @@ private slots:
         QSignalSpy started(&channel, &Channel::playStarted);
         const qint64 stoppedAt = playPartWay(channel);
         QCOMPARE(channel.Mode(), ChannelMode::Stopped);
-        QVERIFY2(stoppedAt > 0 && stoppedAt < channel.Length(), qPrintable(QString::number(stoppedAt)));
+        QVERIFY2(stoppedAt > 0 && stoppedAt < channel.Length(),
+                 qPrintable(QString::number(stoppedAt)));
         QThread::msleep(100);
         QCOMPARE(channel.Position(), stoppedAt);
 
@@ -129,12 +137,16 @@ private slots:
         QCOMPARE(channel.Mode(), ChannelMode::Playing);
         QCOMPARE(started.count(), 2);
         QVERIFY(channel.Position() >= stoppedAt);
-        QVERIFY2(channel.Position() < stoppedAt + 100, qPrintable(QString::number(channel.Position())));
+        QVERIFY2(channel.Position() < stoppedAt + 100,
+                 qPrintable(QString::number(channel.Position())));
         channel.waitUntilStopped();
         QCOMPARE(channel.Position(), channel.Length());
     }
 
-    void rewindMovesToTheStart_data() { bothKinds(); }
+    void rewindMovesToTheStart_data()
+    {
+        bothKinds();
+    }
     void rewindMovesToTheStart()
     {
         QFETCH(QString, fileName);
@@ -149,7 +161,10 @@ private slots:
         QCOMPARE(channel.Position(), 0);
     }
 
-    void playAtTheEndStartsOver_data() { bothKinds(); }
+    void playAtTheEndStartsOver_data()
+    {
+        bothKinds();
+    }
     void playAtTheEndStartsOver()
     {
         QFETCH(QString, fileName);
@@ -162,12 +177,16 @@ private slots:
         channel.Play();
         QCOMPARE(channel.Mode(), ChannelMode::Playing);
         QCOMPARE(started.count(), 1);
-        QVERIFY2(channel.Position() < channel.Length() / 2, qPrintable(QString::number(channel.Position())));
+        QVERIFY2(channel.Position() < channel.Length() / 2,
+                 qPrintable(QString::number(channel.Position())));
         channel.waitUntilStopped();
         QCOMPARE(channel.Position(), channel.Length());
     }
 
-    void playWhilePlayingGoesOn_data() { bothKinds(); }
+    void playWhilePlayingGoesOn_data()
+    {
+        bothKinds();
+    }
     void playWhilePlayingGoesOn()
     {
         QFETCH(QString, fileName);
@@ -244,11 +263,16 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("expectedText");
-        QTest::newRow("missing wave") << "snd/Nothing.wav" << "snd/Nothing.wav";
-        QTest::newRow("missing midi") << "snd/nothing.mid" << "snd/nothing.mid";
-        QTest::newRow("garbage wave") << "snd/garbage.wav" << "";
-        QTest::newRow("garbage midi") << "snd/garbage.mid" << "Not a MIDI file";
-        QTest::newRow("cut-off midi") << "snd/cut.mid" << "Damaged MIDI file";
+        QTest::newRow("missing wave") << "snd/Nothing.wav"
+                                      << "snd/Nothing.wav";
+        QTest::newRow("missing midi") << "snd/nothing.mid"
+                                      << "snd/nothing.mid";
+        QTest::newRow("garbage wave") << "snd/garbage.wav"
+                                      << "";
+        QTest::newRow("garbage midi") << "snd/garbage.mid"
+                                      << "Not a MIDI file";
+        QTest::newRow("cut-off midi") << "snd/cut.mid"
+                                      << "Damaged MIDI file";
     }
     void openFailsOnBadFiles()
     {

@@ -34,16 +34,15 @@ private slots:
                         {hex("00 90 3C 40 83 60 80 3C 40") + EndOfTrack,
                          hex("00 90 40 40 87 40 80 40 40") + EndOfTrack})
             << qint64(1000000);
-        QByteArray withForeignChunk =
-            midiFile(0, 480,
-                     {hex("00 F0 03 7E 7F 09 00 FF 01 02 68 69"
-                          "00 90 3C 40 00 40 40 83 60 3C 00 00 40 00")
-                      + EndOfTrack});
+        QByteArray withForeignChunk = midiFile(0, 480,
+                                               {hex("00 F0 03 7E 7F 09 00 FF 01 02 68 69"
+                                                    "00 90 3C 40 00 40 40 83 60 3C 00 00 40 00") +
+                                                EndOfTrack});
         withForeignChunk.insert(14, "XFIH" + hex("00 00 00 02 01 02"));
         QTest::newRow("running status, sysex, meta text and a foreign chunk")
             << withForeignChunk << qint64(500000);
-        QTest::newRow("no end-of-track event") << midiFile(0, 480, {hex("00 C0 05 83 60 C0 06")})
-                                               << qint64(500000);
+        QTest::newRow("no end-of-track event")
+            << midiFile(0, 480, {hex("00 C0 05 83 60 C0 06")}) << qint64(500000);
         QTest::newRow("events after the end are never played")
             << midiFile(0, 480, {hex("83 60 FF 2F 00 87 40 90 3C 40")}) << qint64(500000);
     }
@@ -83,8 +82,10 @@ private slots:
 
         QTest::newRow("empty") << QByteArray() << "Not a MIDI file";
         QTest::newRow("a WAV file") << QByteArray("RIFF\x10\0\0\0WAVE", 12) << "Not a MIDI file";
-        QTest::newRow("header cut short") << valid.left(10) << "Damaged MIDI file: it ends inside the header";
-        QTest::newRow("header too short") << hex("4D546864 00000004 0000 0001") << "the header is too short";
+        QTest::newRow("header cut short")
+            << valid.left(10) << "Damaged MIDI file: it ends inside the header";
+        QTest::newRow("header too short")
+            << hex("4D546864 00000004 0000 0001") << "the header is too short";
         QTest::newRow("unknown format") << midiFile(3, 480, {note}) << "unknown format 3";
         QTest::newRow("no tracks") << midiFile(0, 480, {}) << "it has no tracks";
         QTest::newRow("SMPTE timing") << midiFile(0, 0xE728, {note}) << "SMPTE";
@@ -96,23 +97,25 @@ private slots:
             << midiFile(0, 480, {hex("FF FF FF FF 7F 90 3C 40")}) << "longer than four bytes";
         QTest::newRow("data before any status")
             << midiFile(0, 480, {hex("00 3C 40") + EndOfTrack}) << "data without a status";
-        QTest::newRow("message cut short") << midiFile(0, 480, {hex("00 90 3C")})
-                                           << "ends inside a channel message";
-        QTest::newRow("meta event cut short") << midiFile(0, 480, {hex("00 FF 01 10 41 42")})
-                                              << "ends inside a meta event";
-        QTest::newRow("sysex cut short") << midiFile(0, 480, {hex("00 F0 05 7E")})
-                                         << "ends inside a system exclusive event";
-        QTest::newRow("malformed tempo") << midiFile(0, 480, {hex("00 FF 51 02 07 A1") + EndOfTrack})
-                                         << "tempo change in track 1 is malformed";
+        QTest::newRow("message cut short")
+            << midiFile(0, 480, {hex("00 90 3C")}) << "ends inside a channel message";
+        QTest::newRow("meta event cut short")
+            << midiFile(0, 480, {hex("00 FF 01 10 41 42")}) << "ends inside a meta event";
+        QTest::newRow("sysex cut short")
+            << midiFile(0, 480, {hex("00 F0 05 7E")}) << "ends inside a system exclusive event";
+        QTest::newRow("malformed tempo")
+            << midiFile(0, 480, {hex("00 FF 51 02 07 A1") + EndOfTrack})
+            << "tempo change in track 1 is malformed";
         QTest::newRow("zero tempo") << midiFile(0, 480, {hex("00 FF 51 03 00 00 00") + EndOfTrack})
                                     << "tempo change in track 1 is zero";
-        QTest::newRow("realtime status") << midiFile(0, 480, {hex("00 F8") + EndOfTrack})
-                                         << "status 0xf8";
+        QTest::newRow("realtime status")
+            << midiFile(0, 480, {hex("00 F8") + EndOfTrack}) << "status 0xf8";
         // Nine of the longest delta times pass the 2^31 ticks a player can count.
         QByteArray endless = hex("FF FF FF 7F 90 3C 40");
         for (int i = 0; i < 8; ++i)
             endless += hex("FF FF FF 7F 3C 40");
-        QTest::newRow("longer than a player counts") << midiFile(0, 480, {endless}) << "too long to play";
+        QTest::newRow("longer than a player counts")
+            << midiFile(0, 480, {endless}) << "too long to play";
     }
     void refusesDamagedFiles()
     {

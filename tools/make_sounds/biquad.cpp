@@ -37,8 +37,7 @@ void Biquad::tune(double frequency, double q)
 
 double Biquad::process(double input)
 {
-    const double output =
-        m_b0 * input + m_b1 * m_x1 + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
+    const double output = m_b0 * input + m_b1 * m_x1 + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
     m_x2 = m_x1;
     m_x1 = input;
     m_y2 = m_y1;

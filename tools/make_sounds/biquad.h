@@ -5,7 +5,12 @@
 class Biquad
 {
 public:
-    enum class Kind { LowPass, HighPass, BandPass };
+    enum class Kind
+    {
+        LowPass,
+        HighPass,
+        BandPass
+    };
 
     Biquad(Kind kind, double sampleRate) : m_kind(kind), m_rate(sampleRate) {}
 

@@ -79,7 +79,8 @@ std::vector<double> tearSound()
 
         body.tune(2600.0 - 1200.0 * progress, 1.2);
         const double raw = lowCut.process((grain + hiss) * flutter);
-        const double envelope = strike(t, 0.012, 0.09) * 0.35 + std::min(1.0, t / 0.02) * (1.0 - progress);
+        const double envelope =
+            strike(t, 0.012, 0.09) * 0.35 + std::min(1.0, t / 0.02) * (1.0 - progress);
         out[i] = envelope * (0.35 * raw + body.process(raw));
     }
     fadeEnds(out, 0.002, 0.03);
@@ -126,7 +127,8 @@ std::vector<double> dieSound()
             const double pitch =
                 bubbles[b].from + (bubbles[b].to - bubbles[b].from) * std::min(1.0, local / 0.03);
             bubblePhase[b] += TwoPi * pitch / Rate;
-            squelch += bubbles[b].amplitude * std::sin(bubblePhase[b]) * strike(local, 0.002, 0.018);
+            squelch +=
+                bubbles[b].amplitude * std::sin(bubblePhase[b]) * strike(local, 0.002, 0.018);
         }
         out[i] = thump + splat + squelch;
     }
@@ -150,11 +152,13 @@ std::vector<double> backSound()
         sweep.tune(centre, 2.2);
         const double swoosh = sweep.process(noise.sample());
 
-        const double warblePitch = 180.0 * std::pow(7.0, progress) * (1.0 + 0.03 * std::sin(TwoPi * 9.0 * t));
+        const double warblePitch =
+            180.0 * std::pow(7.0, progress) * (1.0 + 0.03 * std::sin(TwoPi * 9.0 * t));
         warblePhase += TwoPi * warblePitch / Rate;
         const double warble = 0.12 * std::sin(warblePhase) + 0.05 * std::sin(2.0 * warblePhase);
 
-        const double swell = progress < 0.8 ? std::pow(progress / 0.8, 1.6) : (1.0 - progress) / 0.2;
+        const double swell =
+            progress < 0.8 ? std::pow(progress / 0.8, 1.6) : (1.0 - progress) / 0.2;
         out[i] = swell * (1.6 * swoosh + warble);
     }
     fadeEnds(out, 0.005, 0.01);
@@ -199,7 +203,8 @@ std::vector<double> ambaSound()
             if (sinceStrike < 0.0)
                 continue;
             for (const Tone &partial : bell) {
-                sample += 1.2 * partial.amplitude * std::sin(TwoPi * bellPitch * partial.pitch * sinceStrike) *
+                sample += 1.2 * partial.amplitude *
+                          std::sin(TwoPi * bellPitch * partial.pitch * sinceStrike) *
                           strike(sinceStrike, 0.004, 1.4 / partial.pitch);
             }
         }
@@ -212,7 +217,8 @@ std::vector<double> ambaSound()
     for (size_t i = 0; i < gusts.size(); ++i) {
         const double t = timeOf(i);
         wind.tune(320.0 + 180.0 * std::sin(TwoPi * t / Loop), 3.0);
-        gusts[i] = 1.4 * wind.process(noise.sample()) * (0.6 + 0.4 * std::sin(TwoPi * t / Loop + 1.0));
+        gusts[i] =
+            1.4 * wind.process(noise.sample()) * (0.6 + 0.4 * std::sin(TwoPi * t / Loop + 1.0));
     }
     const size_t overlapFrames = gusts.size() - loopFrames;
     for (size_t i = 0; i < overlapFrames; ++i) {

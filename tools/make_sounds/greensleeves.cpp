@@ -18,7 +18,14 @@ constexpr int Bar = 3 * Quarter;
 
 // General MIDI programs and our channels.
 constexpr int Flute = 73, Violin = 40, NylonGuitar = 24, Cello = 42, Strings = 48;
-enum Channel { FluteChannel, ViolinChannel, GuitarChannel, CelloChannel, StringsChannel };
+enum Channel
+{
+    FluteChannel,
+    ViolinChannel,
+    GuitarChannel,
+    CelloChannel,
+    StringsChannel
+};
 
 // Sixteen bars each, after the quarter-note pick-up; a "r" is a rest.
 const char *const Verse = "C5:4 D5:2 | E5:3 F#5:1 E5:2 | D5:4 B4:2 | G4:3 A4:1 B4:2 | "
@@ -88,7 +95,8 @@ public:
         melody(m_flute, FluteChannel, bar + 16, Chorus);
         guitar(bar, VerseChords);
         guitar(bar + 16, ChorusChords);
-        m_midi.note(m_violin, (bar + 31) * Bar + 2 * Quarter, Quarter, ViolinChannel, keyOf("A4"), 80);
+        m_midi.note(m_violin, (bar + 31) * Bar + 2 * Quarter, Quarter, ViolinChannel, keyOf("A4"),
+                    80);
 
         // Second time: violin, with cello and strings joining.
         bar += 32;
@@ -164,12 +172,9 @@ private:
         std::string name;
         for (long bar = firstBar; names >> name; ++bar) {
             const Chord chord = chordOf(name);
-            const int keys[] = {chord.bass,
-                                chord.bass + 7,
-                                chord.bass + 12,
-                                chord.bass + 12 + chord.third,
-                                chord.bass + 19,
-                                chord.bass + 12 + chord.third};
+            const int keys[] = {chord.bass,      chord.bass + 7,
+                                chord.bass + 12, chord.bass + 12 + chord.third,
+                                chord.bass + 19, chord.bass + 12 + chord.third};
             for (int step = 0; step < 6; ++step) {
                 const long length = step == 0 ? Bar : 2 * Eighth;
                 m_midi.note(m_guitar, bar * Bar + step * Eighth, length, GuitarChannel, keys[step],
@@ -193,11 +198,12 @@ private:
         }
     }
 
-    // The last chord, let ring for a whole bar and a half.
+    // The last chord, let ring for a whole bar and a half, its third on top
+    // so it does not cut into the arpeggio's last note.
     void strum(long bar, Chord chord)
     {
-        const int keys[] = {chord.bass, chord.bass + 7, chord.bass + 12, chord.bass + 12 + chord.third,
-                            chord.bass + 19};
+        const int keys[] = {chord.bass, chord.bass + 7, chord.bass + 12, chord.bass + 19,
+                            chord.bass + 24 + chord.third};
         for (int i = 0; i < 5; ++i)
             m_midi.note(m_guitar, bar * Bar + i * 30, Bar + Bar / 2, GuitarChannel, keys[i], 70);
     }

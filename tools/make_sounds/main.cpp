@@ -8,6 +8,7 @@
 #include "wavfile.h"
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <string>
 
@@ -51,8 +52,13 @@ int main(int argc, char **argv)
             written = false;
         }
     }
-    if (!writeBytes(folder + "music.mid", greensleevesMidi())) {
-        std::fprintf(stderr, "cannot write %smusic.mid\n", folder.c_str());
+    try {
+        if (!writeBytes(folder + "music.mid", greensleevesMidi())) {
+            std::fprintf(stderr, "cannot write %smusic.mid\n", folder.c_str());
+            written = false;
+        }
+    } catch (const std::exception &mistake) {
+        std::fprintf(stderr, "music.mid: %s\n", mistake.what());
         written = false;
     }
     return written ? 0 : 1;

@@ -3,10 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
-enum Order { NoteOff, Setting, NoteOn };
+enum Order
+{
+    NoteOff,
+    Setting,
+    NoteOn
+};
 
 void putBigEndian(std::vector<std::uint8_t> &out, std::uint32_t value, int bytes)
 {
@@ -89,7 +95,17 @@ std::vector<std::uint8_t> MidiWriter::bytes() const
         });
         std::vector<std::uint8_t> body;
         long now = 0;
+        int sounding[16][128] = {};
         for (const Event &event : events) {
+            // A key struck again while it still sounds would be cut short
+            // by the first note's end: a mistake in the arrangement.
+            if (event.order != Setting) {
+                int &count = sounding[event.data[0] & 0x0f][event.data[1] & 0x7f];
+                count += event.order == NoteOn ? 1 : -1;
+                if (count > 1)
+                    throw std::logic_error("overlapping notes at tick " +
+                                           std::to_string(event.tick));
+            }
             putVarLength(body, std::uint32_t(event.tick - now));
             body.insert(body.end(), event.data.begin(), event.data.end());
             now = event.tick;
