@@ -3,10 +3,10 @@
 #include "audiodevice.h"
 
 #include <QDebug>
-#include <QFileInfo>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fluidsynth.h>
 
 namespace {
 
@@ -26,7 +26,7 @@ const char *const SoundFonts[] = {
 QString findSoundFont()
 {
     for (const char *path : SoundFonts) {
-        if (QFileInfo(QString::fromUtf8(path)).isReadable())
+        if (fluid_is_soundfont(path))
             return QString::fromUtf8(path);
     }
     return {};

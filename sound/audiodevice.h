@@ -49,7 +49,8 @@ private:
     void open();
     static void SDLCALL mixerChannelFinished(int channel);
 
-    static constexpr int MixerChannels = 32;
+    // Far more than the game ever holds open, so a claim does not fail.
+    static constexpr int MixerChannels = 256;
     static std::atomic<AudioDevice *> s_openDevice;
 
     bool m_open = false;

@@ -54,6 +54,18 @@ void MidiVoice::dropPlayerLocked()
     m_player = nullptr;
 }
 
+// A deleted player leaves its notes held. Let them fade out as a released
+// key would, pedals lifted first so that nothing hangs on.
+void MidiVoice::releaseNotesLocked()
+{
+    constexpr int SustainPedal = 64, SostenutoPedal = 66, MidiChannels = 16;
+    for (int channel = 0; channel < MidiChannels; ++channel) {
+        fluid_synth_cc(m_synth, channel, SustainPedal, 0);
+        fluid_synth_cc(m_synth, channel, SostenutoPedal, 0);
+    }
+    fluid_synth_all_notes_off(m_synth, -1);
+}
+
 bool MidiVoice::play()
 {
     if (m_progress.isPlaying())
@@ -84,8 +96,7 @@ void MidiVoice::halt()
     m_progress.halt();
     if (m_player) {
         dropPlayerLocked();
-        // Deleting the player leaves its notes held; let them fade out.
-        fluid_synth_all_notes_off(m_synth, -1);
+        releaseNotesLocked();
     }
 }
 
@@ -112,7 +123,7 @@ bool MidiVoice::renderMusic(float *stereo, int frames)
         if (!goesOn || fluid_player_get_status(m_player) == FLUID_PLAYER_DONE) {
             m_progress.finish();
             dropPlayerLocked();
-            fluid_synth_all_notes_off(m_synth, -1);
+            releaseNotesLocked();
         }
     }
     return true;

@@ -31,6 +31,7 @@ public:
 private:
     bool renderMusic(float *stereo, int frames) override;
     void dropPlayerLocked();
+    void releaseNotesLocked();
 
     std::shared_ptr<AudioDevice> m_device;
     MidiFile m_file;

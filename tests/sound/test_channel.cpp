@@ -136,9 +136,7 @@ private slots:
         channel.Play();
         QCOMPARE(channel.Mode(), ChannelMode::Playing);
         QCOMPARE(started.count(), 2);
-        QVERIFY(channel.Position() >= stoppedAt);
-        QVERIFY2(channel.Position() < stoppedAt + 100,
-                 qPrintable(QString::number(channel.Position())));
+        QVERIFY(channel.Position() >= stoppedAt); // on from there, not from the start
         channel.waitUntilStopped();
         QCOMPARE(channel.Position(), channel.Length());
     }

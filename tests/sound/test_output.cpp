@@ -78,16 +78,28 @@ private slots:
         QVERIFY2(loudest > 1000, qPrintable(QString::number(loudest)));
     }
 
-    void stoppedWaveFallsSilent()
+    void stopFallsSilent_data()
     {
-        Channel channel(gameSound("amba.wav"), true);
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("fadeMs");
+        QTest::newRow("wave") << gameSound("amba.wav") << 100;
+        // Released notes and the reverb die away; none may hang on.
+        QTest::newRow("midi") << m_folder.filePath("short.mid") << 3000;
+    }
+    void stopFallsSilent()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, fadeMs);
+        Channel channel(fileName, true);
+        const qint64 beforePlay = capturedBytes();
         channel.Play();
         QThread::msleep(300);
         channel.Stop();
-        QThread::msleep(100); // what was mixed before the stop drains out
-        const qint64 afterStop = capturedBytes();
+        QVERIFY(loudestSince(beforePlay) > 1000);
+        QThread::msleep(fadeMs);
+        const qint64 faded = capturedBytes();
         QThread::msleep(200);
-        QCOMPARE(loudestSince(afterStop), 0);
+        QCOMPARE(loudestSince(faded), 0);
     }
 };
 
