@@ -105,8 +105,7 @@ void Taboutbox1::buildLayout()
              {248, 176}, base);
     addLabel(this, "Label1", QStringLiteral("Играйте на здоровье !"), {248, 200}, base);
     QLabel *author =
-        addLabel(this, "StaticText8", QStringLiteral("Программа и рисунки: Студия Зибрунки"),
-                 {396, 224}, base);
+        addLabel(this, "StaticText8", QStringLiteral("Автор: Студия Зибрунки"), {396, 224}, base);
     author->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     author->setGeometry(396, 224, 202, 17);
     QLabel *date = addLabel(this, "StaticText6", QStringLiteral("Декабрь 2026"), {478, 240}, base);
