@@ -103,7 +103,8 @@ PressReport playPress(Board &board, Cell at)
     if (isPiece(piece)) {
         report.fired = true;
         board.at(at) = CellCode::No;
-        for (Cell target : targetsOf(piece, at).list())
+        const Targets targets = targetsOf(piece, at);
+        for (Cell target : targets.list())
             report.mothsHit += resolveTarget(board, target) ? 1 : 0;
     }
     dropPass(board);

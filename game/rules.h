@@ -15,7 +15,9 @@ struct Targets
     std::array<Cell, 4> cells{};
     int count = 0;
 
-    std::span<const Cell> list() const { return {cells.data(), std::size_t(count)}; }
+    std::span<const Cell> list() const & { return {cells.data(), std::size_t(count)}; }
+    // A span into a temporary would dangle at the end of a range-for header.
+    std::span<const Cell> list() const && = delete;
 };
 
 Targets targetsOf(CellCode piece, Cell at);
