@@ -1,18 +1,133 @@
 #include "Unit4.h"
 
+#include "Unit1.h"
+#include "errorbox.h"
+#include "famefile.h"
+#include "famename.h"
+#include "fameranking.h"
+#include "fonts.h"
+#include "namefield.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include <algorithm>
 
 Ttopten *topten = nullptr;
 
+namespace {
+
+// The titles' face may be wider than the one the window was laid out for
+// (the casual face has no Cyrillic, so a plain one stands in): narrow the
+// letters until the text fits its box rather than cut it off.
+void fitToWidth(QLabel *label)
+{
+    QFont font = label->font();
+    font.setStretch(QFont::Unstretched);
+    const int needed = QFontMetrics(font).horizontalAdvance(label->text());
+    const int available = label->width();
+    if (needed > available)
+        font.setStretch(std::max(50, 100 * available / needed));
+    label->setFont(font);
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLabel *makeTitle(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    QLabel *title = makeLabel(parent, name, text, geometry);
+    title->setFont(comicFont(24, true));
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    title->setPalette(palette);
+    fitToWidth(title);
+    return title;
+}
+
+QFrame *makeBevel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *bevel = new QFrame(parent);
+    bevel->setObjectName(QLatin1String(name));
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bevel->setLineWidth(1);
+    bevel->setGeometry(geometry);
+    return bevel;
+}
+
+QPlainTextEdit *makeHolder(QWidget *parent, const char *name)
+{
+    auto *holder = new QPlainTextEdit(parent);
+    holder->setObjectName(QLatin1String(name));
+    holder->setFocusPolicy(Qt::NoFocus);
+    holder->hide();
+    return holder;
+}
+
+// A column of the table: shown, never edited, never focused; black on white
+// even though it is disabled.
+QPlainTextEdit *makeColumn(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *column = new QPlainTextEdit(parent);
+    column->setObjectName(QLatin1String(name));
+    column->setGeometry(geometry);
+    column->setReadOnly(true);
+    column->setEnabled(false);
+    column->setFocusPolicy(Qt::NoFocus);
+    column->setLineWrapMode(QPlainTextEdit::NoWrap);
+    column->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->setFont(sansFont(11, true));
+    column->document()->setDocumentMargin(1);
+    QPalette palette = column->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
+    column->setPalette(palette);
+    return column;
+}
+
+QStringList placeNumbers()
+{
+    QStringList numbers;
+    for (int place = 1; place <= FamePlaces; ++place)
+        numbers.append(QStringLiteral("%1").arg(place, 2, 10, QLatin1Char('0')));
+    return numbers;
+}
+
+QString joinedLines(const QStringList &lines)
+{
+    return lines.join(u'\n');
+}
+
+} // namespace
+
 Ttopten::Ttopten(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     topten = this;
     setObjectName(QStringLiteral("topten"));
     setWindowTitle(QStringLiteral("Зал славы"));
-    korobka = new QPlainTextEdit(this);
-    korobka->setObjectName(QStringLiteral("korobka"));
-    korobka->hide();
+    setFont(sansFont(11));
+    setFixedSize(412, 393);
+    buildLayout();
+    runHandler([this] { FormCreate(); });
 }
 
 Ttopten::~Ttopten()
@@ -21,9 +136,259 @@ Ttopten::~Ttopten()
         topten = nullptr;
 }
 
+void Ttopten::buildLayout()
+{
+    StaticText1 =
+        makeTitle(this, "StaticText1", QStringLiteral("Десятка лучших игроков"), {58, 8, 296, 39});
+    levno = makeTitle(this, "levno", QString(), {127, 40, 157, 39});
+    Bevel1 = makeBevel(this, "Bevel1", {8, 88, 393, 177});
+    StaticText6 = makeLabel(this, "StaticText6", QStringLiteral("Место"), {52, 104, 36, 17});
+    StaticText3 = makeLabel(this, "StaticText3", QStringLiteral("Имя"), {175, 104, 26, 17});
+    StaticText5 = makeLabel(this, "StaticText5", QStringLiteral("Очки"), {314, 104, 29, 17});
+
+    Memo1 = makeColumn(this, "Memo1", {50, 120, 41, 137});
+    QTextOption rightAligned = Memo1->document()->defaultTextOption();
+    rightAligned.setAlignment(Qt::AlignRight);
+    Memo1->document()->setDefaultTextOption(rightAligned);
+    Memo1->setPlainText(joinedLines(placeNumbers()));
+    names = makeColumn(this, "names", {100, 120, 177, 137});
+    points = makeColumn(this, "points", {288, 120, 81, 137});
+
+    Bevel2 = makeBevel(this, "Bevel2", {8, 280, 393, 113});
+    StaticText2 =
+        makeLabel(this, "StaticText2", QStringLiteral("Введите Ваше имя"), {166, 304, 99, 17});
+    StaticText2->setEnabled(false);
+
+    Edit1 = new NameField(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(121, 328, 177, 21);
+    Edit1->setEnabled(false);
+    connect(Edit1, &NameField::keyDown, this,
+            [this](int key) { runHandler([&] { Edit1KeyDown(key); }); });
+
+    Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(120, 360, 81, 25);
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { runHandler([this] { Button1Click(); }); });
+
+    Button2 = new QPushButton(QStringLiteral("OK"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(221, 360, 81, 25);
+    Button2->setEnabled(false);
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { runHandler([this] { Button2Click(); }); });
+
+    // No default button: Enter belongs to the name field alone.
+    for (QPushButton *button : {Button1, Button2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    setTabOrder(Edit1, Button2);
+    setTabOrder(Button2, Button1);
+
+    leveller = makeHolder(this, "leveller");
+    suburb = makeHolder(this, "suburb");
+    newdata = makeHolder(this, "newdata");
+    korobka = makeHolder(this, "korobka");
+    korobka->setPlainText(QStringLiteral("0")); // no game won yet
+}
+
 void Ttopten::setKorobkaScore(const QString &scoreText)
 {
     QStringList lines = korobka->toPlainText().split(u'\n');
     lines[0] = scoreText;
-    korobka->setPlainText(lines.join(u'\n'));
+    korobka->setPlainText(joinedLines(lines));
+}
+
+void Ttopten::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Only a showing asked for by the game opens the table afresh, not the
+    // window system bringing the window back.
+    if (!event->spontaneous())
+        runHandler([this] { FormCreate(); });
+}
+
+void Ttopten::closeEvent(QCloseEvent *event)
+{
+    // The frame offers no way to close; "Закрыть" is the only way out, as it
+    // is the one that saves.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
+// ---- Opening ---------------------------------------------------------------
+
+void Ttopten::FormCreate()
+{
+    const QString digits = QString::number(Form1->level);
+    levno->setText(QStringLiteral("( уровень ") + digits + QStringLiteral(" )"));
+    fitToWidth(levno);
+    repaint();
+    fameFile = fameFilePath(digits);
+
+    const std::optional<QByteArray> bytes = readFameFile(fameFile);
+    const QStringList lines = bytes ? splitFameLines(decodeFameText(*bytes)) : QStringList();
+    suburb->setPlainText(joinedLines(lines));
+
+    names->clear();
+    leveller->clear();
+    points->clear();
+    FameReading reading;
+    if (bytes) {
+        reading = tableFromFameLines(lines, digits);
+    } else {
+        // The level starts from its default rows, never from the rows of the
+        // level shown before: closing would save those into this file.
+        showErrorBox(cannotOpenMessage(fameFile));
+        reading.table = defaultFameTable(digits);
+    }
+    if (reading.damage)
+        showErrorBox(fameDamageMessage(fameFile, *reading.damage));
+    fameTable = reading.table;
+    displayedTable = fameTable;
+    showDisplayedTable();
+
+    qualification();
+}
+
+void Ttopten::showDisplayedTable()
+{
+    // Three passes: all names, then all levels, then all points.
+    QStringList columnLines;
+    for (const FameRow &row : displayedTable)
+        columnLines.append(row.name);
+    names->setPlainText(joinedLines(columnLines));
+    columnLines.clear();
+    for (const FameRow &row : displayedTable)
+        columnLines.append(row.level);
+    leveller->setPlainText(joinedLines(columnLines));
+    columnLines.clear();
+    for (const FameRow &row : displayedTable)
+        columnLines.append(row.points);
+    points->setPlainText(joinedLines(columnLines));
+}
+
+void Ttopten::qualification()
+{
+    // An opening from the menu never offers an entry, whatever korobka holds.
+    bool offer = false;
+    try {
+        if (Form1->fameEntryPending) {
+            const QString score = korobka->toPlainText().section(u'\n', 0, 0);
+            offer = reachesTable(comparablePoints(score), fameTable);
+        }
+    } catch (const FamePointsError &) {
+        setEntryControlsEnabled(false);
+        throw;
+    }
+    setEntryControlsEnabled(offer);
+}
+
+void Ttopten::setEntryControlsEnabled(bool enabled)
+{
+    StaticText2->setEnabled(enabled);
+    Button2->setEnabled(enabled);
+    Edit1->setEnabled(enabled);
+}
+
+// ---- Entry -----------------------------------------------------------------
+
+void Ttopten::Edit1KeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    Form1->playerName = nameSubmittedWithEnter(Edit1->text());
+    RankEntry();
+    endOfEntry();
+}
+
+void Ttopten::Button2Click()
+{
+    Form1->playerName = nameSubmittedWithOk(Edit1->text());
+    RankEntry();
+    endOfEntry();
+}
+
+void Ttopten::RankEntry()
+{
+    const FameRow entry{Form1->playerName, Form1->fameLevel, Form1->famePoints};
+    if (!isWellFormedFameField(entry.level))
+        throw FamePointsError(
+            QStringLiteral("\"%1\" is not a level").arg(entry.level).toStdString());
+    rankEntry(displayedTable, fameTable, entry);
+    showDisplayedTable();
+}
+
+void Ttopten::endOfEntry()
+{
+    StaticText2->setEnabled(false);
+    Edit1->clear();
+    Edit1->setEnabled(false);
+    Edit1->repaint();
+    Button2->setEnabled(false);
+    Form1->fameEntryPending = false;
+}
+
+// ---- Closing ---------------------------------------------------------------
+
+void Ttopten::Button1Click()
+{
+    const QStringList lines = fameLines(displayedTable);
+    newdata->setPlainText(joinedLines(lines));
+    if (!writeFameFile(fameFile, encodeFameLines(lines))) {
+        offerRetryOrLeave();
+        return;
+    }
+    if (m_saveFailedBox)
+        m_saveFailedBox->close();
+    finishClosing();
+}
+
+void Ttopten::offerRetryOrLeave()
+{
+    if (m_saveFailedBox) {
+        m_saveFailedBox->raise();
+        m_saveFailedBox->activateWindow();
+        return;
+    }
+    // Not modal, like every box of the game: the table stays readable, and
+    // "Закрыть" still retries.
+    auto *box =
+        new QMessageBox(QMessageBox::Critical, applicationTitle(),
+                        withFullStop(cannotCreateMessage(fameFile)), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("saveFailedBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    QPushButton *retry = box->addButton(QStringLiteral("Повторить"), QMessageBox::AcceptRole);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    QPushButton *leave =
+        box->addButton(QStringLiteral("Выйти без сохранения"), QMessageBox::DestructiveRole);
+    leave->setObjectName(QStringLiteral("leaveButton"));
+    box->setDefaultButton(retry);
+    connect(box, &QMessageBox::buttonClicked, this, [this, retry](QAbstractButton *clicked) {
+        // The box closes itself once this returns; a retry that fails again
+        // opens a box of its own.
+        m_saveFailedBox = nullptr;
+        runHandler([&] {
+            if (clicked == retry)
+                Button1Click();
+            else
+                finishClosing(); // leaving without saving
+        });
+    });
+    m_saveFailedBox = box;
+    box->show();
+}
+
+// The last steps of the closing step, also the way out without saving.
+void Ttopten::finishClosing()
+{
+    Form1->fameEntryPending = false;
+    hide();
+    Form1->setEnabled(true);
 }

@@ -1,21 +1,81 @@
-// The hall of fame: the ten best results of the level in play.
+// The hall of fame: the ten best results of the level in play, and the entry
+// of a won game's result under the player's name.
 #pragma once
 
+#include "famerow.h"
+
+#include <QPointer>
 #include <QWidget>
 
+class NameField;
+class QFrame;
+class QLabel;
+class QMessageBox;
 class QPlainTextEdit;
+class QPushButton;
 
 class Ttopten : public QWidget
 {
     Q_OBJECT
 public:
+    // Builds the window hidden and runs the opening step for the level in
+    // play; a missing or damaged fame file is reported, never fatal.
     explicit Ttopten(QWidget *parent = nullptr);
     ~Ttopten() override;
 
     // Puts the won game's score into the first line of korobka.
     void setKorobkaScore(const QString &scoreText);
 
-    QPlainTextEdit *korobka = nullptr; // hidden: the hand-off score
+    // The level's file as built at the last opening, and its table as loaded
+    // then; the ranking compares against that table.
+    QString fameFile;
+    FameTable fameTable;
+    // What the columns show and the closing step writes.
+    FameTable displayedTable;
+
+    // Controls.
+    QLabel *StaticText1 = nullptr;
+    QLabel *levno = nullptr;
+    QFrame *Bevel1 = nullptr;
+    QLabel *StaticText6 = nullptr;
+    QLabel *StaticText3 = nullptr;
+    QLabel *StaticText5 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *names = nullptr;
+    QPlainTextEdit *points = nullptr;
+    QFrame *Bevel2 = nullptr;
+    QLabel *StaticText2 = nullptr;
+    NameField *Edit1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    // Hidden holders.
+    QPlainTextEdit *leveller = nullptr;
+    QPlainTextEdit *suburb = nullptr;
+    QPlainTextEdit *newdata = nullptr;
+    QPlainTextEdit *korobka = nullptr; // the hand-off score
+
+    // Event handlers, named after their control and event.
+    void FormCreate(); // the opening step, at creation and at every showing
+    void Edit1KeyDown(int key);
+    void Button2Click();
+    void Button1Click(); // the closing step
+
+    void RankEntry();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildLayout();
+    void showDisplayedTable();
+    void qualification();
+    void setEntryControlsEnabled(bool enabled);
+    void endOfEntry();
+    void offerRetryOrLeave();
+    void finishClosing();
+
+    QPointer<QMessageBox> m_saveFailedBox;
 };
 
 extern Ttopten *topten;

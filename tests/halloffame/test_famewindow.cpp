@@ -1,0 +1,598 @@
+// The hall-of-fame window, offscreen, among the real windows of the game: the
+// table per level, the entry and its names, closing and saving, bad files.
+#include "Unit1.h"
+#include "Unit4.h"
+#include "gamewindows.h"
+#include "namefield.h"
+#include "testprogramfolder.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Points of the worked example, place 1 first.
+const QStringList ExamplePoints = {"1000", "900", "900", "800", "700",
+                                   "600",  "500", "500", "400", "300"};
+
+QString exampleName(int place)
+{
+    return QStringLiteral("Игрок %1").arg(place);
+}
+
+// The lines of a well-formed file of the level, in Unicode.
+QStringList exampleLines(int level)
+{
+    QStringList lines;
+    for (int place = 1; place <= 10; ++place)
+        lines.append(QStringLiteral("%1®%2®%3®")
+                         .arg(exampleName(place))
+                         .arg(level)
+                         .arg(ExamplePoints[place - 1]));
+    return lines;
+}
+
+QByteArray windows1251(const QStringList &lines, const char *lineEnd = "\r\n")
+{
+    QStringEncoder encoder("windows-1251");
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += QByteArray(encoder.encode(line)) + lineEnd;
+    return bytes;
+}
+
+QStringList linesOf(const QPlainTextEdit *column)
+{
+    return column->toPlainText().split(u'\n');
+}
+
+QList<QMessageBox *> visibleBoxes(const QString &objectName)
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (box && box->isVisible() && box->objectName() == objectName)
+            boxes.append(box);
+    }
+    return boxes;
+}
+
+QStringList errorBoxTexts()
+{
+    QStringList texts;
+    for (const QMessageBox *box : visibleBoxes(QStringLiteral("errorBox")))
+        texts.append(box->text());
+    return texts;
+}
+
+// Types the text as key presses carrying it, one character at a time, the
+// way a keyboard layout delivers Cyrillic.
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar character : text) {
+        const int key = character.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+class TestFameWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<GameWindows> m_windows;
+
+    void start()
+    {
+        m_windows = std::make_unique<GameWindows>();
+        showWindow(Form1);
+    }
+
+    QString famePath(int level) const
+    {
+        return m_folder->filePath(QStringLiteral("fame/fame%1").arg(level));
+    }
+
+    void writeFame(int level, const QByteArray &bytes)
+    {
+        QFile file(famePath(level));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QByteArray fameBytes(int level) const
+    {
+        QFile file(famePath(level));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // What the menu command "Зал славы" does.
+    void openFromMenu(int level)
+    {
+        Form1->level = level;
+        Form1->N4Click();
+    }
+
+    // What a won game hands over before it shows the window.
+    void openAfterWin(int level, const QString &score)
+    {
+        Form1->level = level;
+        Form1->fameLevel = QString::number(level);
+        Form1->famePoints = score;
+        topten->setKorobkaScore(score);
+        Form1->setEnabled(false);
+        Form1->fameEntryPending = true;
+        showWindow(topten);
+    }
+
+    bool entryControlsEnabled() const
+    {
+        const bool enabled = topten->Edit1->isEnabled();
+        if (topten->StaticText2->isEnabled() != enabled || topten->Button2->isEnabled() != enabled)
+            qFatal("the entry controls are not enabled together");
+        return enabled;
+    }
+
+    void closeWindow() { QTest::mouseClick(topten->Button1, Qt::LeftButton); }
+
+private slots:
+    void init() { m_folder = std::make_unique<TestProgramFolder>(); }
+    void cleanup()
+    {
+        m_windows.reset();
+        m_folder.reset();
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox *>(window))
+                delete window;
+        }
+    }
+
+    void layout()
+    {
+        start();
+        openFromMenu(0);
+        QCOMPARE(topten->size(), QSize(412, 393));
+        QCOMPARE(topten->windowTitle(), QStringLiteral("Зал славы"));
+        const Qt::WindowFlags flags = topten->windowFlags();
+        QVERIFY(flags & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinMaxButtonsHint)));
+
+        const struct
+        {
+            const char *name;
+            QRect geometry;
+            const char *text;
+        } controls[] = {
+            {"StaticText1", {58, 8, 296, 39}, "Десятка лучших игроков"},
+            {"levno", {127, 40, 157, 39}, "( уровень 0 )"},
+            {"Bevel1", {8, 88, 393, 177}, nullptr},
+            {"StaticText6", {52, 104, 36, 17}, "Место"},
+            {"StaticText3", {175, 104, 26, 17}, "Имя"},
+            {"StaticText5", {314, 104, 29, 17}, "Очки"},
+            {"Memo1", {50, 120, 41, 137}, "01\n02\n03\n04\n05\n06\n07\n08\n09\n10"},
+            {"names", {100, 120, 177, 137}, nullptr},
+            {"points", {288, 120, 81, 137}, nullptr},
+            {"Bevel2", {8, 280, 393, 113}, nullptr},
+            {"StaticText2", {166, 304, 99, 17}, "Введите Ваше имя"},
+            {"Edit1", {121, 328, 177, 21}, ""},
+            {"Button1", {120, 360, 81, 25}, "Закрыть"},
+            {"Button2", {221, 360, 81, 25}, "OK"},
+        };
+        for (const auto &control : controls) {
+            auto *widget = topten->findChild<QWidget *>(QLatin1String(control.name));
+            QVERIFY2(widget, control.name);
+            QVERIFY2(widget->isVisible(), control.name);
+            QCOMPARE(widget->geometry(), control.geometry);
+            if (!control.text)
+                continue;
+            QString text;
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                text = label->text();
+            else if (auto *button = qobject_cast<QPushButton *>(widget))
+                text = button->text();
+            else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget))
+                text = memo->toPlainText();
+            else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+                text = edit->text();
+            QCOMPARE(text, QString::fromUtf8(control.text));
+        }
+        for (const char *hidden : {"leveller", "suburb", "newdata", "korobka"}) {
+            auto *holder = topten->findChild<QPlainTextEdit *>(QLatin1String(hidden));
+            QVERIFY2(holder && !holder->isVisible(), hidden);
+        }
+
+        QCOMPARE(topten->StaticText1->font().pixelSize(), 24);
+        QVERIFY(topten->StaticText1->font().bold());
+        QCOMPARE(topten->levno->font().families(), topten->StaticText1->font().families());
+        QCOMPARE(topten->levno->font().pixelSize(), 24);
+        QVERIFY(topten->levno->font().bold());
+        QCOMPARE(topten->levno->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        for (QPlainTextEdit *column : {topten->Memo1, topten->names, topten->points}) {
+            QVERIFY(column->isReadOnly());
+            QVERIFY(!column->isEnabled());
+            QCOMPARE(column->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(column->lineWrapMode(), QPlainTextEdit::NoWrap);
+            QVERIFY(column->font().bold());
+            QCOMPARE(column->font().pixelSize(), 11);
+            QCOMPARE(column->palette().color(QPalette::Disabled, QPalette::Base),
+                     QColor(Qt::white));
+            QCOMPARE(column->palette().color(QPalette::Disabled, QPalette::Text),
+                     QColor(Qt::black));
+        }
+        QCOMPARE(topten->Memo1->document()->defaultTextOption().alignment(), Qt::AlignRight);
+        QCOMPARE(topten->Edit1->maxLength(), 15);
+        for (QPushButton *button : {topten->Button1, topten->Button2})
+            QVERIFY(!button->isDefault() && !button->autoDefault());
+    }
+
+    void tabOrderAndNoSelectionOnFocus()
+    {
+        start();
+        openAfterWin(3, QStringLiteral("100000"));
+        QVERIFY(QTest::qWaitForWindowActive(topten));
+        topten->Edit1->setFocus();
+        type(topten->Edit1, QStringLiteral("Вася"));
+        QTest::keyClick(topten, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), topten->Button2);
+        QTest::keyClick(topten, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), topten->Button1);
+        QTest::keyClick(topten, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), topten->Edit1);
+        QVERIFY(!topten->Edit1->hasSelectedText());
+    }
+
+    void tablePerLevel_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("0 then 7") << 0 << 7;
+        QTest::newRow("9 then 3") << 9 << 3;
+    }
+    void tablePerLevel()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        start();
+        for (const int level : {first, second}) {
+            QStringList lines = exampleLines(level);
+            lines[0].prepend(QStringLiteral("L%1 ").arg(level));
+            writeFame(level, windows1251(lines));
+        }
+        for (const int level : {first, second}) {
+            openFromMenu(level);
+            QCOMPARE(topten->levno->text(), QStringLiteral("( уровень %1 )").arg(level));
+            QCOMPARE(topten->fameFile, QStringLiteral("fame/fame%1").arg(level));
+            const QStringList names = linesOf(topten->names);
+            QCOMPARE(names.size(), 10);
+            QCOMPARE(names[0], QStringLiteral("L%1 ").arg(level) + exampleName(1));
+            QCOMPARE(names[9], exampleName(10));
+            QCOMPARE(linesOf(topten->points), ExamplePoints);
+            QCOMPARE(linesOf(topten->leveller), QStringList(10, QString::number(level)));
+            QVERIFY(errorBoxTexts().isEmpty());
+            closeWindow();
+            QVERIFY(!topten->isVisible());
+        }
+    }
+
+    void entryOffered_data()
+    {
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<bool>("fromMenu");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("equal to place 10") << "300" << false << true;
+        QTest::newRow("below place 10") << "299" << false << false;
+        QTest::newRow("a new best") << "100000" << false << true;
+        QTest::newRow("from the menu after a win") << "100000" << true << false;
+    }
+    void entryOffered()
+    {
+        QFETCH(QString, score);
+        QFETCH(bool, fromMenu);
+        QFETCH(bool, offered);
+        start();
+        writeFame(3, windows1251(exampleLines(3)));
+        if (fromMenu) {
+            openAfterWin(3, score);
+            closeWindow();
+            openFromMenu(3);
+        } else {
+            openAfterWin(3, score);
+        }
+        QVERIFY(topten->isVisible());
+        QVERIFY(!Form1->isEnabled());
+        QCOMPARE(entryControlsEnabled(), offered);
+    }
+
+    void submission_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved");
+
+        QTest::newRow("Enter on an empty field") << "Enter"
+                                                 << ""
+                                                 << ""
+                                                 << "Аноним";
+        QTest::newRow("OK on an empty field") << "OK"
+                                              << ""
+                                              << "Аноним"
+                                              << "Аноним";
+        QTest::newRow("Enter, a name") << "Enter"
+                                       << "Вася"
+                                       << "Вася"
+                                       << "Вася";
+        QTest::newRow("Shift+Enter") << "Shift+Enter"
+                                     << "Вася"
+                                     << "Вася"
+                                     << "Вася";
+        QTest::newRow("Enter of the keypad") << "Keypad Enter"
+                                             << "Вася"
+                                             << "Вася"
+                                             << "Вася";
+        QTest::newRow("blanks kept") << "Enter"
+                                     << "  Вася "
+                                     << "  Вася "
+                                     << "  Вася ";
+        QTest::newRow("blanks only") << "OK"
+                                     << "   "
+                                     << "   "
+                                     << "   ";
+        QTest::newRow("separator by Enter") << "Enter"
+                                            << "Ва®ся"
+                                            << "Хакер"
+                                            << "Хакер";
+        QTest::newRow("separator by OK") << "OK"
+                                         << "®"
+                                         << "Хакер"
+                                         << "Хакер";
+        QTest::newRow("separator last") << "OK"
+                                        << "Вася®"
+                                        << "Хакер"
+                                        << "Хакер";
+    }
+    void submission()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        start();
+        writeFame(3, windows1251(exampleLines(3)));
+        openAfterWin(3, QStringLiteral("950"));
+        QVERIFY(entryControlsEnabled());
+
+        type(topten->Edit1, typed);
+        QCOMPARE(topten->Edit1->text(), typed);
+        if (way == u"OK")
+            QTest::mouseClick(topten->Button2, Qt::LeftButton);
+        else if (way == u"Enter")
+            QTest::keyClick(topten->Edit1, Qt::Key_Return);
+        else if (way == u"Shift+Enter")
+            QTest::keyClick(topten->Edit1, Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::keyClick(topten->Edit1, Qt::Key_Enter, Qt::KeypadModifier);
+
+        QCOMPARE(Form1->playerName, shown);
+        QStringList names = linesOf(topten->names);
+        QCOMPARE(names[1], shown);
+        QCOMPARE(names[2], exampleName(2)); // pushed down by the new place 2
+        QCOMPARE(linesOf(topten->points)[1], QStringLiteral("950"));
+        QCOMPARE(topten->Edit1->text(), QString());
+        QVERIFY(!entryControlsEnabled());
+        QVERIFY(!Form1->fameEntryPending);
+
+        closeWindow();
+        QVERIFY(!topten->isVisible());
+        QVERIFY(Form1->isEnabled());
+        QStringList expected = exampleLines(3);
+        expected.insert(1, saved + QStringLiteral("®3®950®"));
+        expected.removeLast();
+        QCOMPARE(fameBytes(3), windows1251(expected));
+
+        openFromMenu(3);
+        QCOMPARE(linesOf(topten->names)[1], saved);
+    }
+
+    void nameField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("fifteen characters at most") << "АБВГДЕЁЖЗИЙКЛМНОП"
+                                                    << ""
+                                                    << "АБВГДЕЁЖЗИЙКЛМН";
+        QTest::newRow("characters outside Windows-1251 refused") << "Ва中сяā😀"
+                                                                 << ""
+                                                                 << "Вася";
+        QTest::newRow("a pasted line") << "Ва"
+                                       << "ся №1"
+                                       << "Вася №1";
+        QTest::newRow("a pasted text of two lines refused") << "Ва"
+                                                            << "ся\nПетя"
+                                                            << "Ва";
+        QTest::newRow("a pasted tab refused") << "Ва"
+                                              << "\tся"
+                                              << "Ва";
+    }
+    void nameField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, field);
+        NameField edit;
+        type(&edit, typed);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            edit.paste();
+        }
+        QCOMPARE(edit.text(), field);
+    }
+
+    // Text that reached the field some other way than typing is still
+    // checked when it is submitted.
+    void submissionKeepsOnlyWhatTheFileCanHold()
+    {
+        start();
+        writeFame(3, windows1251(exampleLines(3)));
+        openAfterWin(3, QStringLiteral("300"));
+        topten->Edit1->setText(QStringLiteral("Ва\r\nс\tя中"));
+        QTest::keyClick(topten->Edit1, Qt::Key_Return);
+        QCOMPARE(linesOf(topten->names)[9], QStringLiteral("Вася"));
+        closeWindow();
+        QVERIFY(fameBytes(3).endsWith(windows1251({QStringLiteral("Вася®3®300®")})));
+    }
+
+    void closingAfterViewingRewritesTheFile()
+    {
+        start();
+        QStringList untidy = exampleLines(5);
+        untidy[2] += QStringLiteral("что-то ещё®");
+        untidy.append(QStringLiteral("Лишний®5®1®"));
+        writeFame(5, windows1251(untidy, "\n").replace("\n\n", "\n") + "\r");
+        openFromMenu(5);
+        QVERIFY(errorBoxTexts().isEmpty());
+        closeWindow();
+        QCOMPARE(fameBytes(5), windows1251(exampleLines(5)));
+        QCOMPARE(linesOf(topten->newdata), exampleLines(5));
+        QVERIFY(!topten->isVisible());
+        QVERIFY(Form1->isEnabled());
+    }
+
+    void missingFile()
+    {
+        start();
+        writeFame(3, windows1251(exampleLines(3)));
+        openFromMenu(3);
+        closeWindow();
+        QVERIFY(QFile::remove(famePath(4)));
+
+        openAfterWin(4, QStringLiteral("100"));
+        QCOMPARE(errorBoxTexts(), QStringList{QStringLiteral("Cannot open file fame/fame4.")});
+        QCOMPARE(topten->levno->text(), QStringLiteral("( уровень 4 )"));
+        QCOMPARE(linesOf(topten->names), QStringList(10, QStringLiteral("Аноним")));
+        QCOMPARE(linesOf(topten->points), QStringList(10, QStringLiteral("0")));
+        QCOMPARE(linesOf(topten->leveller), QStringList(10, QStringLiteral("4")));
+        QVERIFY(entryControlsEnabled());
+
+        type(topten->Edit1, QStringLiteral("Вася"));
+        QTest::mouseClick(topten->Button2, Qt::LeftButton);
+        closeWindow();
+        QStringList expected(10, QStringLiteral("Аноним®4®0®"));
+        expected[0] = QStringLiteral("Вася®4®100®");
+        QCOMPARE(fameBytes(4), windows1251(expected));
+    }
+
+    void missingFileAtStartUp()
+    {
+        m_folder.reset(); // first, as it gives back the folder that was current before
+        m_folder = std::make_unique<TestProgramFolder>(QStringList{QStringLiteral("fame/fame0")});
+        start();
+        QVERIFY(Form1);
+        QVERIFY(!topten->isVisible());
+        QCOMPARE(errorBoxTexts(), QStringList{QStringLiteral("Cannot open file fame/fame0.")});
+    }
+
+    void damagedFile()
+    {
+        start();
+        QStringList lines = exampleLines(6);
+        lines[3] = QStringLiteral("Игрок 4®6®восемьсот®");
+        lines[6] = QStringLiteral("Игрок 7®6®");
+        writeFame(6, windows1251(lines));
+
+        openFromMenu(6);
+        const QStringList texts = errorBoxTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains(u"fame/fame6") && texts[0].contains(u"line 4"),
+                 qPrintable(texts[0]));
+        QCOMPARE(linesOf(topten->names),
+                 (QStringList{exampleName(1), exampleName(2), exampleName(3), exampleName(5),
+                              exampleName(6), exampleName(8), exampleName(9), exampleName(10),
+                              "Аноним", "Аноним"}));
+        QCOMPARE(linesOf(topten->points).mid(7), (QStringList{"300", "0", "0"}));
+
+        closeWindow();
+        for (QMessageBox *box : visibleBoxes(QStringLiteral("errorBox")))
+            box->close();
+        openFromMenu(6);
+        QVERIFY(errorBoxTexts().isEmpty());
+    }
+
+    void unwritableFolderOnClosing_data()
+    {
+        QTest::addColumn<bool>("folderComesBack");
+        QTest::newRow("retry fails, then leave") << false;
+        QTest::newRow("retry succeeds once the folder is back") << true;
+    }
+    void unwritableFolderOnClosing()
+    {
+        QFETCH(bool, folderComesBack);
+        start();
+        writeFame(2, windows1251(exampleLines(2)));
+        openAfterWin(2, QStringLiteral("2000"));
+        type(topten->Edit1, QStringLiteral("Вася"));
+        QTest::mouseClick(topten->Button2, Qt::LeftButton);
+
+        // Root writes into any folder whatever its mode, so the folder is
+        // replaced by a plain file, which nobody can write into.
+        QDir fame(m_folder->filePath(QStringLiteral("fame")));
+        QVERIFY(fame.removeRecursively());
+        QFile blocker(fame.path());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        const auto saveFailedBox = [] {
+            const QList<QMessageBox *> boxes = visibleBoxes(QStringLiteral("saveFailedBox"));
+            return boxes.size() == 1 ? boxes.front() : nullptr;
+        };
+        closeWindow();
+        QMessageBox *box = saveFailedBox();
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Cannot create file fame/fame2."));
+        QVERIFY(topten->isVisible());
+        QVERIFY(!Form1->isEnabled());
+
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("retryButton")),
+                          Qt::LeftButton);
+        box = saveFailedBox();
+        QVERIFY(box);
+        QVERIFY(topten->isVisible());
+        QVERIFY(!Form1->isEnabled());
+
+        if (folderComesBack) {
+            QVERIFY(QFile::remove(fame.path()));
+            QVERIFY(fame.mkpath(QStringLiteral(".")));
+            QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("retryButton")),
+                              Qt::LeftButton);
+            QVERIFY(fameBytes(2).startsWith(windows1251({QStringLiteral("Вася®2®2000®")})));
+        } else {
+            QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("leaveButton")),
+                              Qt::LeftButton);
+        }
+        QVERIFY(!saveFailedBox());
+        QVERIFY(!topten->isVisible());
+        QVERIFY(Form1->isEnabled());
+        QVERIFY(!Form1->fameEntryPending);
+    }
+};
+
+QTEST_MAIN(TestFameWindow)
+#include "test_famewindow.moc"
