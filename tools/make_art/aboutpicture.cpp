@@ -43,12 +43,24 @@ void paintBoardCorner(QPainter &painter)
         for (int c = 0; c < 6; ++c) {
             Tile tile = Tile::Up;
             switch (Rows[r][c]) {
-            case 'u': tile = Tile::Up; break;
-            case 'd': tile = Tile::Dn; break;
-            case 'l': tile = Tile::Lt; break;
-            case 'r': tile = Tile::Rt; break;
-            case 'a': tile = Tile::All; break;
-            case 'e': tile = Tile::Ml; break;
+            case 'u':
+                tile = Tile::Up;
+                break;
+            case 'd':
+                tile = Tile::Dn;
+                break;
+            case 'l':
+                tile = Tile::Lt;
+                break;
+            case 'r':
+                tile = Tile::Rt;
+                break;
+            case 'a':
+                tile = Tile::All;
+                break;
+            case 'e':
+                tile = Tile::Ml;
+                break;
             }
             if (r == 1 && c == 1)
                 tile = Tile::Expl;

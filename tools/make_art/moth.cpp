@@ -25,8 +25,7 @@ QPointF at(double side, double row)
 }
 
 // Draws a path given for the left half once and mirrored for the right.
-template<typename Build>
-void bothSides(QPainter &painter, Build build)
+template <typename Build> void bothSides(QPainter &painter, Build build)
 {
     for (const double side : {-1.0, 1.0}) {
         QPainterPath path;
@@ -119,7 +118,8 @@ void paintLegs(QPainter &painter, int pose)
             const double phase = t + leg * 2.2 + (s > 0 ? Turn / 2 : 0);
             const Leg &rest = RestingLegs[leg];
             const QPointF knee = rest.knee + QPointF(2.5 * std::cos(phase), 2.5 * std::sin(phase));
-            const QPointF foot = rest.foot + QPointF(4 * std::cos(phase + 1), 4 * std::sin(phase + 1));
+            const QPointF foot =
+                rest.foot + QPointF(4 * std::cos(phase + 1), 4 * std::sin(phase + 1));
             QPainterPath path;
             path.moveTo(at(s * -rest.root.x(), rest.root.y()));
             path.lineTo(at(s * -knee.x(), knee.y()));

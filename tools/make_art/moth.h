@@ -11,7 +11,10 @@ class QPainter;
 inline constexpr int MothPoses = 7;
 
 // The only part of the picture that changes from pose to pose.
-constexpr QRect legsAndEyesBox() { return QRect(QPoint(99, 41), QPoint(201, 104)); }
+constexpr QRect legsAndEyesBox()
+{
+    return QRect(QPoint(99, 41), QPoint(201, 104));
+}
 
 // pose 0..6: the legs take another position in each; eyeColour fills the eyes.
 void paintMoth(QPainter &painter, int pose, const QColor &eyeColour);
