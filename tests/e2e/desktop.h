@@ -1,0 +1,72 @@
+// A private X desktop for the end-to-end tests: Xvfb on a free display with
+// openbox managing its windows, and the public tools that drive it (xdotool
+// for input, ImageMagick's import for screenshots).
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+
+using namespace std::chrono_literals;
+
+// Asks condition again and again, with a short pause, until it holds or the
+// time is up. Returns whether it held.
+bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout);
+
+struct ToolRun
+{
+    bool finished = false; // false when the tool had to be stopped at the time limit
+    int exitCode = -1;
+    QByteArray output;
+};
+
+// Stops a process this test started: a polite request first, then by force.
+// Always by its own id.
+void stopProcess(QProcess &process);
+
+class Desktop
+{
+public:
+    Desktop() = default;
+    ~Desktop();
+    Desktop(const Desktop &) = delete;
+    Desktop &operator=(const Desktop &) = delete;
+
+    // Starts the X server and the window manager; on failure says why.
+    bool start(QString *why);
+
+    QString display() const { return m_display; }
+    // The test's own environment with this display; for the game and the tools.
+    QProcessEnvironment environment() const;
+
+    // Runs a tool on this display and waits for it, stopping it by its id at
+    // the time limit.
+    ToolRun run(const QString &program, const QStringList &arguments,
+                std::chrono::milliseconds timeout = 20s) const;
+
+    // The visible windows of process pid whose title matches the regular
+    // expression; X window ids as decimal texts.
+    QStringList visibleWindows(qint64 pid, const QString &titlePattern) const;
+    QString windowTitle(const QString &window) const;
+    // The window's contents, its top-left pixel at (0, 0); null on failure.
+    QImage screenshot(const QString &window) const;
+
+    // Input through the XTEST extension, as a user's would arrive.
+    bool click(const QString &window, QPoint at, int button = 1) const;
+    // Gives the window the keyboard focus, then presses the keys (xdotool
+    // names such as "F2", "alt+BackSpace").
+    bool keys(const QString &window, const QString &keys) const;
+
+private:
+    QTemporaryDir m_home; // openbox's home, so no user settings reach the tests
+    QProcess m_xvfb;
+    QProcess m_openbox;
+    QString m_display;
+};

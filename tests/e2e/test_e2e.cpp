@@ -1,0 +1,371 @@
+// The real program on a real (virtual) X desktop: start-up, presses checked
+// against the rules core, a new game, the step back, the exit confirmation
+// and exit codes, a missing sound file and a foreign working folder. The
+// board is read back from screenshots; input goes through XTEST.
+#include "deal.h"
+#include "desktop.h"
+#include "gameundertest.h"
+#include "rules.h"
+#include "screenboard.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString MainTitle = QStringLiteral("Зибрунки");
+const QString ConfirmationTitle = QStringLiteral("Выход из программы");
+constexpr int Level0Moths = mothCountForLevel(0);
+
+bool fullBoard(const Board &board)
+{
+    return board.pieceCount() + board.mothCount() == Columns * Rows;
+}
+
+// The first cell, column by column, that satisfies the test.
+std::optional<Cell> findCell(const std::function<bool(Cell)> &test)
+{
+    for (int c = 0; c < Columns; ++c)
+        for (int r = 0; r < Rows; ++r)
+            if (test({c, r}))
+                return Cell{c, r};
+    return std::nullopt;
+}
+
+bool hitsMoth(const Board &board, Cell at)
+{
+    if (!isPiece(board.at(at)))
+        return false;
+    const Targets targets = targetsOf(board.at(at), at);
+    for (Cell target : targets.list())
+        if (isMoth(board.at(target)))
+            return true;
+    return false;
+}
+
+// A piece whose target lies across the board's edge.
+bool wrapsAround(const Board &board, Cell at)
+{
+    switch (board.at(at)) {
+    case CellCode::U:
+        return at.r == 0;
+    case CellCode::D:
+        return at.r == Rows - 1;
+    case CellCode::L:
+        return at.c == 0;
+    case CellCode::R:
+        return at.c == Columns - 1;
+    case CellCode::A:
+        return at.c == 0 || at.r == 0 || at.r == Rows - 1;
+    default:
+        return false;
+    }
+}
+
+QString describe(const std::optional<Board> &board)
+{
+    return board ? QString::fromStdString(board->toText()) : QStringLiteral("(no readable board)");
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void startUp();
+    void pressesFollowTheRules();
+    void f2DealsANewBoard();
+    void altBackspaceStepsBack();
+    void closingAsksFirst();
+    void missingBackSoundEndsStartUp();
+    void startsFromAnotherWorkingFolder();
+
+private:
+    // Starts a fresh copy of the game and finds its main window and board.
+    void startGame(const QString &workingFolder = {});
+    // Screenshot of the main window.
+    QImage mainShot() const;
+    std::optional<Board> boardNow() const;
+    // Waits until the screen shows exactly this board and a gauge for its
+    // moths; fails the test with both boards otherwise.
+    void expectScreen(const Board &expected, std::chrono::milliseconds timeout = 60s);
+    void press(Cell cell, int button = 1);
+
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<GameUnderTest> m_game;
+    QString m_main;     // the main window's X id
+    QPoint m_playfield; // the playfield picture's origin in its screenshots
+    Board m_startBoard;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    m_desktop = std::make_unique<Desktop>();
+    QString why;
+    QVERIFY2(m_desktop->start(&why), qPrintable(why));
+}
+
+void TestEndToEnd::cleanup()
+{
+    m_main.clear();
+    if (!m_game)
+        return;
+    m_game->stop();
+    const QString log = m_game->log();
+    m_game.reset();
+    // The game under test is built with the sanitizers too; a finding of
+    // theirs fails the case even when everything on the screen was right.
+    if (QTest::currentTestFailed())
+        qWarning("the game wrote:\n%s", qPrintable(log));
+    else
+        QVERIFY2(!log.contains(QStringLiteral("Sanitizer")) &&
+                     !log.contains(QStringLiteral("runtime error")),
+                 qPrintable(log));
+}
+
+void TestEndToEnd::startGame(const QString &workingFolder)
+{
+    m_game = std::make_unique<GameUnderTest>(*m_desktop);
+    QVERIFY(m_game->start(workingFolder));
+    m_main = m_game->waitForWindow(MainTitle);
+    QVERIFY2(!m_main.isEmpty(), "the main window did not appear");
+
+    // The first repaint may lag behind the mapping of the window.
+    std::optional<QPoint> origin;
+    QVERIFY2(waitFor([&] { return (origin = findPlayfield(mainShot())).has_value(); }, 30s),
+             "no playfield with a whole board in the main window");
+    m_playfield = *origin;
+    const std::optional<Board> board = boardNow();
+    QVERIFY(board);
+    m_startBoard = *board;
+}
+
+QImage TestEndToEnd::mainShot() const
+{
+    return m_desktop->screenshot(m_main);
+}
+
+std::optional<Board> TestEndToEnd::boardNow() const
+{
+    return boardOnScreen(mainShot(), m_playfield);
+}
+
+void TestEndToEnd::expectScreen(const Board &expected, std::chrono::milliseconds timeout)
+{
+    const int bar = expectedBarWidth(expected.mothCount(), Level0Moths);
+    std::optional<Board> seen;
+    std::optional<int> seenBar;
+    const bool shown = waitFor(
+        [&] {
+            const QImage shot = mainShot();
+            seen = boardOnScreen(shot, m_playfield);
+            seenBar = gaugeBarWidth(shot, m_playfield);
+            return seen == expected && seenBar == bar;
+        },
+        timeout);
+    QVERIFY2(shown,
+             qPrintable(QStringLiteral("expected\n%1 with a bar of %2 px, the screen shows\n"
+                                       "%3 with a bar of %4 px")
+                            .arg(describe(expected))
+                            .arg(bar)
+                            .arg(describe(seen))
+                            .arg(seenBar ? QString::number(*seenBar) : QStringLiteral("?"))));
+}
+
+void TestEndToEnd::press(Cell cell, int button)
+{
+    const QPoint centre = m_playfield + QPoint(cell.c * CellSize + 11, cell.r * CellSize + 11);
+    QVERIFY(m_desktop->click(m_main, centre, button));
+}
+
+void TestEndToEnd::startUp()
+{
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_desktop->windowTitle(m_main), MainTitle);
+    // The other five windows are built hidden.
+    QCOMPARE(m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size(), 1);
+
+    const QImage shot = mainShot();
+    QVERIFY(stripsGrey(shot, m_playfield));
+    QVERIFY2(fullBoard(m_startBoard), qPrintable(describe(m_startBoard)));
+    QCOMPARE(m_startBoard.mothCount(), Level0Moths);
+    QCOMPARE(gaugeBarWidth(shot, m_playfield), expectedBarWidth(Level0Moths, Level0Moths));
+}
+
+void TestEndToEnd::pressesFollowTheRules()
+{
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    Board model = m_startBoard;
+
+    // Presses that fire nothing: a moth, a piece with the right button, the
+    // grey strip at the left. Whatever they did would show in the board
+    // expected after the next fired piece, which is worked out without them.
+    const std::optional<Cell> moth = findCell([&](Cell at) { return isMoth(model.at(at)); });
+    QVERIFY(moth);
+    press(*moth);
+    press({0, 0}, 3);
+    QVERIFY(m_desktop->click(m_main, m_playfield + QPoint(0, 100)));
+
+    // A piece that destroys a moth (the Die sound), one whose target lies
+    // across the edge, then an "a" piece; each checked against the core.
+    const std::vector<std::function<bool(const Board &, Cell)>> choices{
+        hitsMoth,
+        wrapsAround,
+        [](const Board &board, Cell at) { return board.at(at) == CellCode::A; },
+    };
+    for (const auto &choice : choices) {
+        std::optional<Cell> cell = findCell([&](Cell at) { return choice(model, at); });
+        if (!cell) // a deal without such a piece is possible, if rare
+            cell = findCell([&](Cell at) { return isPiece(model.at(at)); });
+        QVERIFY(cell);
+        const Board before = model;
+        const PressReport report = playPress(model, *cell);
+        QVERIFY(report.fired);
+        QVERIFY(model != before);
+        press(*cell);
+        expectScreen(model);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestEndToEnd::f2DealsANewBoard()
+{
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    Board model = m_startBoard;
+    const std::optional<Cell> cell = findCell([&](Cell at) { return hitsMoth(model, at); });
+    QVERIFY(cell);
+    playPress(model, *cell);
+    press(*cell);
+    expectScreen(model);
+
+    QVERIFY(m_desktop->keys(m_main, QStringLiteral("F2")));
+    // The whole board dealt again, with a full gauge.
+    std::optional<Board> dealt;
+    const bool newGame = waitFor(
+        [&] {
+            const QImage shot = mainShot();
+            dealt = boardOnScreen(shot, m_playfield);
+            return dealt && fullBoard(*dealt) &&
+                   gaugeBarWidth(shot, m_playfield) == expectedBarWidth(Level0Moths, Level0Moths);
+        },
+        30s);
+    QVERIFY2(newGame, qPrintable(describe(dealt)));
+    QCOMPARE(dealt->mothCount(), Level0Moths);
+    QVERIFY(*dealt != m_startBoard);
+}
+
+void TestEndToEnd::altBackspaceStepsBack()
+{
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    Board model = m_startBoard;
+    const std::optional<Cell> cell = findCell([&](Cell at) { return hitsMoth(model, at); });
+    QVERIFY(cell);
+    playPress(model, *cell);
+    press(*cell);
+    expectScreen(model);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(m_desktop->keys(m_main, QStringLiteral("alt+BackSpace")));
+    expectScreen(m_startBoard);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A second step back finds "Шаг назад" disabled and changes nothing: the
+    // next press acts on the restored board.
+    QVERIFY(m_desktop->keys(m_main, QStringLiteral("alt+BackSpace")));
+    model = m_startBoard;
+    const std::optional<Cell> next = findCell([&](Cell at) { return isPiece(model.at(at)); });
+    QVERIFY(next);
+    playPress(model, *next);
+    press(*next);
+    expectScreen(model);
+}
+
+void TestEndToEnd::closingAsksFirst()
+{
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+
+    // Alt+F4 makes the window manager ask the main window to close.
+    QVERIFY(m_desktop->keys(m_main, QStringLiteral("alt+F4")));
+    QString confirmation = m_game->waitForWindow(ConfirmationTitle);
+    QVERIFY2(!confirmation.isEmpty(), "no exit confirmation");
+
+    // Esc answers "Нет": the game goes on and takes presses again.
+    QVERIFY(m_desktop->keys(confirmation, QStringLiteral("Escape")));
+    QVERIFY(m_game->waitUntilGone(ConfirmationTitle));
+    QVERIFY(m_game->running());
+    Board model = m_startBoard;
+    const std::optional<Cell> cell = findCell([&](Cell at) { return isPiece(model.at(at)); });
+    QVERIFY(cell);
+    playPress(model, *cell);
+    press(*cell);
+    expectScreen(model);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Enter answers "Да": the program ends with exit code 0.
+    QVERIFY(m_desktop->keys(m_main, QStringLiteral("alt+F4")));
+    confirmation = m_game->waitForWindow(ConfirmationTitle);
+    QVERIFY2(!confirmation.isEmpty(), "no exit confirmation the second time");
+    QVERIFY(m_desktop->keys(confirmation, QStringLiteral("Return")));
+    QCOMPARE(m_game->waitForExit(), std::optional<int>(0));
+}
+
+void TestEndToEnd::missingBackSoundEndsStartUp()
+{
+    m_game =
+        std::make_unique<GameUnderTest>(*m_desktop, QStringList{QStringLiteral("snd/back.wav")});
+    QVERIFY(m_game->start());
+    // The error box carries the application title, and no board is shown.
+    const QString box = m_game->waitForWindow(MainTitle);
+    QVERIFY2(!box.isEmpty(), "no error box");
+    QVERIFY(!findPlayfield(m_desktop->screenshot(box)));
+    QVERIFY(m_desktop->keys(box, QStringLiteral("Return")));
+    QCOMPARE(m_game->waitForExit(), std::optional<int>(1));
+    QVERIFY2(m_game->log().contains(QStringLiteral("back.wav")), qPrintable(m_game->log()));
+}
+
+void TestEndToEnd::startsFromAnotherWorkingFolder()
+{
+    QTemporaryDir elsewhere;
+    startGame(elsewhere.path());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(fullBoard(m_startBoard));
+    QCOMPARE(m_startBoard.mothCount(), Level0Moths);
+    // A sound or fame file not found would have put up an error box.
+    QCOMPARE(m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size(), 1);
+
+    // The effect sounds are found too: a press plays one to its end.
+    Board model = m_startBoard;
+    const std::optional<Cell> cell = findCell([&](Cell at) { return isPiece(model.at(at)); });
+    QVERIFY(cell);
+    playPress(model, *cell);
+    press(*cell);
+    expectScreen(model);
+    QCOMPARE(m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size(), 1);
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "test_e2e.moc"
