@@ -1,6 +1,7 @@
 #include "Unit4.h"
 
 #include "Unit1.h"
+#include "enterkey.h"
 #include "errorbox.h"
 #include "famefile.h"
 #include "famename.h"
@@ -179,10 +180,12 @@ void Ttopten::buildLayout()
     connect(Button2, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button2Click(); }); });
 
-    // No default button: Enter belongs to the name field alone.
+    // No default button: Enter in the name field belongs to the field alone,
+    // and on a button it presses only that button.
     for (QPushButton *button : {Button1, Button2}) {
         button->setAutoDefault(false);
         button->setDefault(false);
+        pressWithEnter(button);
     }
     setTabOrder(Edit1, Button2);
     setTabOrder(Button2, Button1);

@@ -120,7 +120,10 @@ void TForm1::buildLayout()
             sbar->addWidget(label);
         } else {
             label->setAlignment(Qt::AlignCenter);
-            sbar->addWidget(label, 1); // the last panel reaches the right edge
+            // The last panel takes what is left of the bar and clips its
+            // text there; it must never widen the window.
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            sbar->addWidget(label, 1);
         }
         sbarPanels[panel] = label;
     }

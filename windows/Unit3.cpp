@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "channel.h"
+#include "enterkey.h"
 #include "errorbox.h"
 #include "fonts.h"
 #include "pictures.h"
@@ -77,6 +78,8 @@ void Tgover::buildLayout()
     Button2->setGeometry(225, 344, 97, 25);
     connect(Button2, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button2Click(); }); });
+    pressWithEnter(Button1);
+    pressWithEnter(Button2);
 
     Panel1 = new QLabel(QStringLiteral(" "), this); // a panel whose caption is a blank
     Panel1->setObjectName(QStringLiteral("Panel1"));

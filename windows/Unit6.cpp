@@ -1,6 +1,7 @@
 #include "Unit6.h"
 
 #include "Unit1.h"
+#include "enterkey.h"
 #include "errorbox.h"
 #include "fonts.h"
 #include "tiles.h"
@@ -106,6 +107,7 @@ void Trules::buildLayout()
     Button1->setGeometry(192, 328, 97, 25);
     connect(Button1, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button1Click(); }); });
+    pressWithEnter(Button1);
 }
 
 void Trules::Button1Click()

@@ -1,6 +1,7 @@
 #include "Unit7.h"
 
 #include "Unit1.h"
+#include "enterkey.h"
 #include "errorbox.h"
 #include "fonts.h"
 #include "pictures.h"
@@ -119,6 +120,7 @@ void Taboutbox1::buildLayout()
     Button1->setGeometry(279, 308, 59, 25);
     connect(Button1, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button1Click(); }); });
+    pressWithEnter(Button1);
     addPicture(this, "ProgramIcon", programIconPicture(), {560, 304, 33, 33});
 }
 

@@ -7,8 +7,10 @@
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // No display name: Qt would append it to every window's title ("Правила
+    // игры — Зибрунки"). The title still reaches the desktop through the main
+    // window, which bears it, and the error boxes, which are given it.
     setApplicationName(QStringLiteral("zibrunki"));
-    setApplicationDisplayName(applicationTitle());
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
 }
 

@@ -23,7 +23,9 @@ QFont sansFont(int pixelHeight, bool bold)
 
 QFont statusFont(int pixelHeight)
 {
-    return makeFont(QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), pixelHeight,
+    // DejaVu Sans looks closer, but it is wider and cuts "Музыка - включ" off
+    // in its 90-pixel panel; the narrower face keeps every panel text whole.
+    return makeFont(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), pixelHeight,
                     false);
 }
 

@@ -152,8 +152,29 @@ private slots:
         QCOMPARE(Form1->size(), Form1->minimumSize()); // not resizable
         QCOMPARE(Form1->centralWidget()->size() + QSize(0, Form1->sbar->height()),
                  QSize(485, 376));
+        QCOMPARE(Form1->width(), 485);
         QCOMPARE(Form1->Playfield->geometry(), QRect(17, 3, 443, 296));
         checkPictureShowsBoard();
+    }
+
+    // The fixed panels are narrow; every text they ever show must fit whole.
+    void statusPanelsHoldTheirTexts_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("score") << 0 << QStringLiteral("Счет: 999999");
+        QTest::newRow("music on") << 1 << QStringLiteral("Музыка - включ");
+        QTest::newRow("music off") << 1 << QStringLiteral("Музыка - выкл");
+        QTest::newRow("level") << 2 << QStringLiteral("Уровень 9");
+    }
+    void statusPanelsHoldTheirTexts()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        start();
+        const QLabel *label = Form1->sbarPanels[index];
+        QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width(),
+                 qPrintable(text));
     }
 
     void levelItemDealsItsLevel_data()

@@ -65,7 +65,10 @@ void act(const QString &step)
     if (step.contains(u'@')) {
         const QStringList keyAndWindow = step.split(u'@');
         const QKeyCombination key = QKeySequence::fromString(keyAndWindow[0])[0];
-        QTest::keyClick(keyTarget(window(keyAndWindow[1])), key.key(), key.keyboardModifiers());
+        QWidget *target = window(keyAndWindow[1]);
+        if (target->isVisible() && !QTest::qWaitForWindowActive(target))
+            qWarning("%s did not become active", qPrintable(keyAndWindow[1]));
+        QTest::keyClick(keyTarget(target), key.key(), key.keyboardModifiers());
     } else if (step.contains(u'.')) {
         const QStringList windowAndPart = step.split(u'.');
         QWidget *target = window(windowAndPart[0]);
@@ -161,6 +164,15 @@ private slots:
         QTest::newRow("game-over close box, Esc")
             << "N15;gover.close"
             << "form2x" << false << true << "Esc@form2x" << false << true;
+        QTest::newRow("rules, Enter on Играть")
+            << "F1@Form1"
+            << "rules" << true << false << "Return@rules" << true << false;
+        QTest::newRow("about, Enter on Играть")
+            << "N11"
+            << "aboutbox1" << true << false << "Enter@aboutbox1" << true << false;
+        QTest::newRow("game-over, Enter on Начать заново")
+            << "N15"
+            << "gover" << false << true << "Return@gover" << true << false;
         QTest::newRow("Зал славы") << "N4"
                                    << "topten" << true << false << "" << true << false;
     }

@@ -132,26 +132,29 @@ private slots:
         m_game->start();
         QVERIFY(!gover->isVisible());
         QCOMPARE(gover->Timer2->interval(), 100);
-        // Watch a little over one full cycle: every frame comes in turn, one
-        // at a time, with the window hidden throughout.
-        QList<int> seen;
+        // Look after every tick of the frame timer (this connection runs
+        // after the window's own): every frame comes in turn, one at a time,
+        // with the window hidden throughout. Watching every tick, not polling,
+        // keeps a busy machine from skipping one.
         const QList<int> start = visibleFrames();
         QCOMPARE(start.size(), 1);
         int expected = start[0];
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                     const QList<int> now = visibleFrames();
-                                     if (now.size() != 1)
-                                         qFatal("%lld frames visible at once", qint64(now.size()));
-                                     if (now[0] != expected) {
-                                         if (now[0] != expected % 7 + 1)
-                                             qFatal("frame %d after frame %d", now[0], expected);
-                                         expected = now[0];
-                                         if (!seen.contains(expected))
-                                             seen << expected;
-                                     }
-                                     return seen.size() == 7;
-                                 }()),
-                                 5000);
+        QList<int> seen;
+        QStringList faults;
+        const QMetaObject::Connection watch = connect(gover->Timer2, &QTimer::timeout, this, [&] {
+            const QList<int> now = visibleFrames();
+            if (now.size() != 1)
+                faults << QStringLiteral("%1 frames visible at once").arg(now.size());
+            else if (now[0] != expected % 7 + 1)
+                faults << QStringLiteral("frame %1 after frame %2").arg(now[0]).arg(expected);
+            else if (!seen.contains(now[0]))
+                seen << now[0];
+            if (!now.isEmpty())
+                expected = now[0];
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() == 7 || !faults.isEmpty(), 5000);
+        disconnect(watch);
+        QCOMPARE(faults, QStringList());
         QVERIFY(!gover->isVisible());
     }
 
