@@ -1,6 +1,7 @@
 // The rules of a press: targets with wrap-around, cells under a point,
 // resolving targets, the drop pass and the column collapse.
 #include "board.h"
+#include "boardpicture.h"
 #include "rules.h"
 
 #include <QTest>
@@ -10,14 +11,6 @@ Q_DECLARE_METATYPE(CellCode)
 Q_DECLARE_METATYPE(std::vector<Cell>)
 
 namespace {
-
-Board picture(const char *text)
-{
-    const std::optional<Board> board = Board::fromText(text);
-    if (!board)
-        qFatal("bad board picture:\n%s", text);
-    return *board;
-}
 
 // A board full of "u" pieces, for cases that only need a few cells changed.
 Board fullOf(CellCode code)
@@ -48,12 +41,12 @@ private slots:
         QTest::newRow("u middle") << CellCode::U << Cell{4, 9} << V{{4, 8}};
         QTest::newRow("d row 13 wraps") << CellCode::D << Cell{9, 13} << V{{9, 0}};
         QTest::newRow("d middle") << CellCode::D << Cell{9, 2} << V{{9, 3}};
-        QTest::newRow("a top-left corner") << CellCode::A << Cell{0, 0}
-                                           << V{{20, 0}, {1, 0}, {0, 1}, {0, 13}};
-        QTest::newRow("a bottom-right corner") << CellCode::A << Cell{20, 13}
-                                               << V{{19, 13}, {0, 13}, {20, 0}, {20, 12}};
-        QTest::newRow("a middle, no diagonals") << CellCode::A << Cell{10, 7}
-                                                << V{{9, 7}, {11, 7}, {10, 8}, {10, 6}};
+        QTest::newRow("a top-left corner")
+            << CellCode::A << Cell{0, 0} << V{{20, 0}, {1, 0}, {0, 1}, {0, 13}};
+        QTest::newRow("a bottom-right corner")
+            << CellCode::A << Cell{20, 13} << V{{19, 13}, {0, 13}, {20, 0}, {20, 12}};
+        QTest::newRow("a middle, no diagonals")
+            << CellCode::A << Cell{10, 7} << V{{9, 7}, {11, 7}, {10, 8}, {10, 6}};
         QTest::newRow("moth fires nothing") << CellCode::E << Cell{3, 3} << V{};
         QTest::newRow("empty fires nothing") << CellCode::No << Cell{3, 3} << V{};
     }
@@ -148,7 +141,7 @@ private slots:
         QTest::newRow("row 13 emptied under a full column")
             << full << fullAfter << QStringLiteral("x....................");
 
-        QTest::newRow("several gaps, adjacent and apart") << picture(R"(
+        QTest::newRow("several gaps, adjacent and apart") << boardPicture(R"(
             e....................
             .....................
             u....................
@@ -163,7 +156,7 @@ private slots:
             l....................
             .....................
             u....................
-        )") << picture(R"(
+        )") << boardPicture(R"(
             .....................
             .....................
             .....................
@@ -180,7 +173,7 @@ private slots:
             u....................
         )") << QStringLiteral("x....................");
 
-        QTest::newRow("row 0 emptied moves nothing") << picture(R"(
+        QTest::newRow("row 0 emptied moves nothing") << boardPicture(R"(
             .uuuuuuuuuuuuuuuuuuuu
             uuuuuuuuuuuuuuuuuuuuu
             uuuuuuuuuuuuuuuuuuuuu
@@ -195,7 +188,7 @@ private slots:
             uuuuuuuuuuuuuuuuuuuuu
             uuuuuuuuuuuuuuuuuuuuu
             uuuuuuuuuuuuuuuuuuuua
-        )") << picture(R"(
+        )") << boardPicture(R"(
             .uuuuuuuuuuuuuuuuuuuu
             uuuuuuuuuuuuuuuuuuuuu
             uuuuuuuuuuuuuuuuuuuuu
@@ -231,17 +224,18 @@ private slots:
         QTest::addColumn<QString>("columns"); // one letter per column for its bottom cell
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("redraw");
-        QTest::newRow("nothing to do") << "uuuuuuuuuuuuuuuuuuuuu" << "uuuuuuuuuuuuuuuuuuuuu" << false;
-        QTest::newRow("empty column in the middle")
-            << "abcd.fghijklmnopqrstu" << "abcdfghijklmnopqrstu." << true;
-        QTest::newRow("three adjacent empty columns")
-            << "abc...ghijklmnopqrstu" << "abcghijklmnopqrstu..." << true;
-        QTest::newRow("only column 20 empty") << "abcdefghijklmnopqrst." << "abcdefghijklmnopqrst."
-                                              << true;
-        QTest::newRow("empty column 0") << ".bcdefghijklmnopqrstu" << "bcdefghijklmnopqrstu."
-                                        << true;
-        QTest::newRow("gaps everywhere") << ".a.b..c.............d" << "abcd................."
-                                         << true;
+        QTest::newRow("nothing to do") << "uuuuuuuuuuuuuuuuuuuuu"
+                                       << "uuuuuuuuuuuuuuuuuuuuu" << false;
+        QTest::newRow("empty column in the middle") << "abcd.fghijklmnopqrstu"
+                                                    << "abcdfghijklmnopqrstu." << true;
+        QTest::newRow("three adjacent empty columns") << "abc...ghijklmnopqrstu"
+                                                      << "abcghijklmnopqrstu..." << true;
+        QTest::newRow("only column 20 empty") << "abcdefghijklmnopqrst."
+                                              << "abcdefghijklmnopqrst." << true;
+        QTest::newRow("empty column 0") << ".bcdefghijklmnopqrstu"
+                                        << "bcdefghijklmnopqrstu." << true;
+        QTest::newRow("gaps everywhere") << ".a.b..c.............d"
+                                         << "abcd................." << true;
     }
     void collapse()
     {
@@ -272,7 +266,7 @@ private slots:
 
     void sweepGoesRowByRowLeftToRight()
     {
-        const Board board = picture(R"(
+        const Board board = boardPicture(R"(
             ...................u.
             .....................
             .....................

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "boardpicture.h"
 #include "channel.h"
 #include "gamewindows.h"
 #include "mothgauge.h"
@@ -25,14 +26,6 @@
 Q_DECLARE_METATYPE(Cell)
 
 namespace {
-
-Board picture(const char *text)
-{
-    const std::optional<Board> board = Board::fromText(text);
-    if (!board)
-        qFatal("bad board picture:\n%s", text);
-    return *board;
-}
 
 // Most cases start from this board: moths at (1,13), (5,0) and (20,7); the
 // pieces around them point where each case needs.
@@ -66,10 +59,10 @@ QString panel(int index)
 // A General MIDI file of one short note, so the music loops quickly.
 QByteArray shortMidi()
 {
-    const QByteArray track = QByteArray::fromHex("00c000" // program 0
-                                                 "00903c64"  // note on
-                                                 "8360803c00" // 480 ticks later: off
-                                                 "00ff2f00"); // end of track
+    const QByteArray track = QByteArray::fromHex("00c000"                  // program 0
+                                                 "00903c64"                // note on
+                                                 "8360803c00"              // 480 ticks later: off
+                                                 "00ff2f00");              // end of track
     QByteArray file = QByteArray::fromHex("4d546864000000060000000101e0"); // 480 per beat
     file += QByteArray::fromHex("4d54726b");
     const quint32 length = quint32(track.size());
@@ -114,16 +107,14 @@ class TestMainWindow : public QObject
         const QImage &shown = Form1->Playfield->picture();
         for (int c = 0; c < Columns; ++c)
             for (int r = 0; r < Rows; ++r)
-                if (shown.copy(c * 21 + 1, r * 21 + 1, 21, 21)
-                    != tileImage(TileForCode(Form1->board[c][r])))
-                    QFAIL(qPrintable(QStringLiteral("cell %1,%2 shows the wrong tile").arg(c).arg(r)));
+                if (shown.copy(c * 21 + 1, r * 21 + 1, 21, 21) !=
+                    tileImage(TileForCode(Form1->board[c][r])))
+                    QFAIL(qPrintable(
+                        QStringLiteral("cell %1,%2 shows the wrong tile").arg(c).arg(r)));
     }
 
 private slots:
-    void init()
-    {
-        m_folder = std::make_unique<TestProgramFolder>();
-    }
+    void init() { m_folder = std::make_unique<TestProgramFolder>(); }
     void cleanup()
     {
         m_windows.reset();
@@ -150,8 +141,7 @@ private slots:
         QCOMPARE(Form1->board.pieceCount(), Columns * Rows - 9);
         QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
         QCOMPARE(Form1->size(), Form1->minimumSize()); // not resizable
-        QCOMPARE(Form1->centralWidget()->size() + QSize(0, Form1->sbar->height()),
-                 QSize(485, 376));
+        QCOMPARE(Form1->centralWidget()->size() + QSize(0, Form1->sbar->height()), QSize(485, 376));
         QCOMPARE(Form1->width(), 485);
         QCOMPARE(Form1->Playfield->geometry(), QRect(17, 3, 443, 296));
         checkPictureShowsBoard();
@@ -218,7 +208,7 @@ private slots:
         QFETCH(QString, sound);
         QFETCH(int, score);
         start();
-        const Board before = picture(Base);
+        const Board before = boardPicture(Base);
         setBoard(before);
         QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
         QSignalSpy die(Form1->dier, &Channel::playStarted);
@@ -247,7 +237,7 @@ private slots:
     void whatShowsDuringTheSound()
     {
         start();
-        setBoard(picture(Base));
+        setBoard(boardPicture(Base));
         QString scoreDuringSound;
         int gaugeDuringSound = -1;
         QImage shownDuringSound;
@@ -260,17 +250,17 @@ private slots:
         QCOMPARE(scoreDuringSound, QStringLiteral("Счет: 0"));
         QCOMPARE(gaugeDuringSound, 2);
         const QImage explosion = tileImage(Tile::Expl).convertToFormat(shownDuringSound.format());
-        QCOMPARE(shownDuringSound.copy(1, 7 * 21 + 1, 21, 21), explosion);       // the piece
-        QCOMPARE(shownDuringSound.copy(421, 7 * 21 + 1, 21, 21), explosion);     // its target
+        QCOMPARE(shownDuringSound.copy(1, 7 * 21 + 1, 21, 21), explosion);   // the piece
+        QCOMPARE(shownDuringSound.copy(421, 7 * 21 + 1, 21, 21), explosion); // its target
         QCOMPARE(panel(0), QStringLiteral("Счет: 100"));
     }
 
     void otherButtonsOnlyCollapse()
     {
         start();
-        Board board = picture(Base);
-        board[3][5] = CellCode::No;     // a hole that must stay
-        board[7].fill(CellCode::No);    // an empty column that must close
+        Board board = boardPicture(Base);
+        board[3][5] = CellCode::No;  // a hole that must stay
+        board[7].fill(CellCode::No); // an empty column that must close
         setBoard(board);
         QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
         press({4, 4}, Qt::RightButton);
@@ -286,7 +276,7 @@ private slots:
     void pressesOutsideTheCellsDoNothingButSettle()
     {
         start();
-        Board board = picture(Base);
+        Board board = boardPicture(Base);
         board[3][5] = CellCode::No;
         setBoard(board);
         QTest::mouseClick(Form1->Playfield, Qt::LeftButton, {}, QPoint(442, 100));
@@ -299,7 +289,7 @@ private slots:
     void stepBackAfterAnAllPiece()
     {
         start();
-        Board before = picture(Base);
+        Board before = boardPicture(Base);
         before[3].fill(CellCode::No); // column 3 holds only an "a" at the bottom
         before[3][13] = CellCode::A;
         before[4][13] = CellCode::E;
@@ -329,7 +319,7 @@ private slots:
     void aPressThatFiresNothingKeepsTheSnapshot()
     {
         start();
-        const Board before = picture(Base);
+        const Board before = boardPicture(Base);
         setBoard(before);
         press({0, 12}); // fires
         press({20, 7}); // a moth: no new snapshot
@@ -341,7 +331,7 @@ private slots:
     void newGameDisablesStepBack()
     {
         start();
-        setBoard(picture(Base));
+        setBoard(boardPicture(Base));
         press({0, 12});
         QVERIFY(Form1->N5001->isEnabled());
         Form1->N1->trigger();
@@ -360,7 +350,8 @@ private slots:
 
         Form1->N1->trigger(); // a new game starts the track ...
         QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
-        QTRY_COMPARE_WITH_TIMEOUT(Form1->musplayer->Mode(), ChannelMode::Stopped, 2000); // ... the timer stops it
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->musplayer->Mode(), ChannelMode::Stopped,
+                                  2000); // ... the timer stops it
 
         QTest::qWait(100);
         Form1->N9->trigger();
