@@ -11,7 +11,14 @@ Application::Application(int &argc, char **argv)
     // игры — Зибрунки"). The title still reaches the desktop through the main
     // window, which bears it, and the error boxes, which are given it.
     setApplicationName(QStringLiteral("zibrunki"));
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    // The desktop shows the window under the launcher's name and icon.
+    setDesktopFileName(QStringLiteral("io.github.zibrunki.Zibrunki"));
+    // The 32-pixel picture, and the same drawing at the sizes a title bar,
+    // a task bar or a double-scale screen ask for, so none is scaled blurry.
+    QIcon icon(QStringLiteral(":/images/icon.png"));
+    for (int size : {16, 24, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/images/icon%1.png").arg(size));
+    setWindowIcon(icon);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

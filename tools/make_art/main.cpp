@@ -1,5 +1,7 @@
-// make_art: writes the game's pictures into the folder given as argument.
-// Everything is painted from code, so the same program gives the same files.
+// make_art: writes the game's pictures into the folder given as first
+// argument, and the program icon at the desktop's icon sizes into the second
+// (one file per size, "16.png" to "256.png"). Everything is painted from
+// code, so the same program gives the same files.
 #include "aboutpicture.h"
 #include "goverframes.h"
 #include "programicon.h"
@@ -27,14 +29,17 @@ bool save(const QImage &image, const QDir &folder, const QString &name)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv); // fonts for the words of the frames
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_art OUTPUT_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_art PICTURES_FOLDER ICONS_FOLDER\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "make_art: cannot make %s\n", argv[1]);
-        return 1;
+    const QDir iconFolder(QString::fromLocal8Bit(argv[2]));
+    for (const QDir &dir : {folder, iconFolder}) {
+        if (!dir.mkpath(QStringLiteral("."))) {
+            std::fprintf(stderr, "make_art: cannot make %s\n", qPrintable(dir.path()));
+            return 1;
+        }
     }
     std::vector<QImage> frames;
     try {
@@ -49,5 +54,8 @@ int main(int argc, char **argv)
                    QStringLiteral("gover%1.png").arg(k + 1));
     ok &= save(aboutPicture().convertToFormat(QImage::Format_RGB888), folder,
                QStringLiteral("about.png"));
+    // The sizes of the desktop's icon theme; the window icon takes them too.
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        ok &= save(programIcon(size), iconFolder, QStringLiteral("%1.png").arg(size));
     return ok ? 0 : 1;
 }

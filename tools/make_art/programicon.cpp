@@ -1,5 +1,6 @@
 #include "programicon.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,18 +14,24 @@ constexpr QRgb Blue = qRgb(0, 0, 255);
 
 } // namespace
 
-QImage programIcon()
+QImage programIcon(int size)
 {
-    // Pixel by pixel from distances to the centre, so every pixel is one of
-    // the palette colours and the picture is symmetric by construction.
+    // From distances to the centre on the 32-pixel grid, so every pixel is
+    // one of the palette colours and the picture is symmetric by construction.
+    constexpr double Grid = 32;
     constexpr double Centre = 15.5;
-    QImage icon(32, 32, QImage::Format_RGB32);
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            const double dx = std::abs(x - Centre);
-            const double dy = std::abs(y - Centre);
+    // The outer frame is one grid pixel; it keeps at least one real pixel
+    // at the small sizes, where sampling alone could step over it.
+    const int frame = std::max(1, size / int(Grid));
+    QImage icon(size, size, QImage::Format_RGB32);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double gx = (x + 0.5) * Grid / size - 0.5;
+            const double gy = (y + 0.5) * Grid / size - 0.5;
+            const double dx = std::abs(gx - Centre);
+            const double dy = std::abs(gy - Centre);
             QRgb colour = Green;
-            if (x == 0 || y == 0 || x == 31 || y == 31)
+            if (x < frame || y < frame || x >= size - frame || y >= size - frame)
                 colour = Black;
             else if (dx * dx + dy * dy <= 3 * 3)
                 colour = Blue;

@@ -1,0 +1,51 @@
+# `cmake --install BUILD --prefix DIR` lays out:
+#
+#   DIR/lib/zibrunki/zibrunki            the program, with snd/ and fame/ beside it
+#   DIR/bin/zibrunki                     a relative link to it, for the launcher and the PATH
+#   DIR/share/applications/ID.desktop    the desktop launcher
+#   DIR/share/icons/hicolor/NxN/apps/ID.png
+#   DIR/share/metainfo/ID.metainfo.xml   what software centres show
+#
+# The game folder is self-contained: the program finds its folder through
+# /proc/self/exe, which names the real file behind the link, so the folder
+# (or the whole tree) runs wherever it is moved. Nothing holds DIR itself.
+# Fame files hold the players' results: an install puts them in place only
+# where none is there yet, so installing again or upgrading keeps them.
+
+set(ZIB_APP_ID io.github.zibrunki.Zibrunki)
+set(ZIB_GAME_FOLDER lib/zibrunki)
+
+install(TARGETS zibrunki RUNTIME DESTINATION ${ZIB_GAME_FOLDER})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/snd/ DESTINATION ${ZIB_GAME_FOLDER}/snd)
+
+install(CODE "
+    set(game \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ZIB_GAME_FOLDER}\")
+    file(MAKE_DIRECTORY \"\${game}/fame\")
+    file(GLOB fameFiles \"${CMAKE_SOURCE_DIR}/assets/fame/*\")
+    foreach(source \${fameFiles})
+        get_filename_component(name \"\${source}\" NAME)
+        set(target \"\${game}/fame/\${name}\")
+        if(EXISTS \"\${target}\")
+            message(STATUS \"Keeping: \${target}\")
+        else()
+            message(STATUS \"Installing: \${target}\")
+            file(COPY_FILE \"\${source}\" \"\${target}\")
+        endif()
+        list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${target}\")
+    endforeach()
+
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/zibrunki\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    message(STATUS \"Installing: \${link} -> ../${ZIB_GAME_FOLDER}/zibrunki\")
+    file(CREATE_LINK \"../${ZIB_GAME_FOLDER}/zibrunki\" \"\${link}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
+")
+
+install(FILES ${CMAKE_SOURCE_DIR}/assets/desktop/${ZIB_APP_ID}.desktop
+        DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/desktop/${ZIB_APP_ID}.metainfo.xml
+        DESTINATION share/metainfo)
+foreach(size 16 24 32 48 64 128 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/assets/icons/${size}.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${ZIB_APP_ID}.png)
+endforeach()
