@@ -51,6 +51,9 @@ void PlayfieldControl::RefreshPlayfield()
 void PlayfieldControl::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // On a scaled screen each picture pixel becomes a block of screen
+    // pixels; smoothing would blur the tiles' one-pixel lines.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect area = event->rect();
     painter.drawImage(area.topLeft(), m_picture, area);
 }

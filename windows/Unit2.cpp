@@ -5,6 +5,7 @@
 #include "channel.h"
 #include "errorbox.h"
 #include "fonts.h"
+#include "picturelabel.h"
 #include "pictures.h"
 
 #include <QCloseEvent>
@@ -33,7 +34,7 @@ Tform2x::Tform2x(QWidget *parent)
     Bevel1x->setFrameStyle(QFrame::Box | QFrame::Sunken); // etched
     Bevel1x->setGeometry(13, 8, 329, 57);
 
-    Image1x = new QLabel(this);
+    Image1x = new PictureLabel(this);
     Image1x->setObjectName(QStringLiteral("Image1x"));
     Image1x->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1x->setPixmap(programIconPicture());

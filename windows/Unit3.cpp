@@ -6,6 +6,7 @@
 #include "enterkey.h"
 #include "errorbox.h"
 #include "fonts.h"
+#include "picturelabel.h"
 #include "pictures.h"
 #include "windowplacement.h"
 
@@ -87,7 +88,7 @@ void Tgover::buildLayout()
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(0, 0, 425, 329);
     for (int k = 0; k < 7; ++k) {
-        QLabel *image = new QLabel(Panel1);
+        QLabel *image = new PictureLabel(Panel1);
         image->setObjectName(QStringLiteral("Image%1").arg(k + 1));
         image->setPixmap(goverFramePicture(k + 1));
         image->setGeometry(56, 8, 320, 286);

@@ -4,6 +4,7 @@
 #include "enterkey.h"
 #include "errorbox.h"
 #include "fonts.h"
+#include "picturelabel.h"
 #include "tiles.h"
 
 #include <QCloseEvent>
@@ -89,7 +90,7 @@ void Trules::buildLayout()
         bevel->setGeometry(place.geometry);
     }
     for (const TilePlace &place : Tiles) {
-        auto *picture = new QLabel(this);
+        auto *picture = new PictureLabel(this);
         picture->setObjectName(QString::fromLatin1(place.name));
         picture->setPixmap(QPixmap::fromImage(tileImage(place.tile)));
         picture->setGeometry(place.left, place.top, TileSize, TileSize);

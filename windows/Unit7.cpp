@@ -4,6 +4,7 @@
 #include "enterkey.h"
 #include "errorbox.h"
 #include "fonts.h"
+#include "picturelabel.h"
 #include "pictures.h"
 
 #include <QCloseEvent>
@@ -45,7 +46,7 @@ void addBevel(QWidget *parent, const char *name, const QRect &geometry)
 
 void addPicture(QWidget *parent, const char *name, const QPixmap &pixmap, const QRect &geometry)
 {
-    auto *picture = new QLabel(parent);
+    auto *picture = new PictureLabel(parent);
     picture->setObjectName(QString::fromLatin1(name));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setPixmap(pixmap);

@@ -49,9 +49,13 @@ void MothGauge::changed(int oldPercentage)
 void MothGauge::paintEvent(QPaintEvent *)
 {
     // Painted in an image first: the inverting text needs a raster target.
-    QImage image(size(), QImage::Format_RGB32);
+    // The image has the screen's own pixel density, so on a scaled screen the
+    // text is drawn at its full sharpness instead of being blown up.
+    const qreal ratio = devicePixelRatio();
+    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::black);
-    const QRect inner = image.rect().adjusted(1, 1, -1, -1);
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
     QPainter painter(&image);
     painter.fillRect(inner, Qt::white);
     const int barWidth = inner.width() * percentage() / 100;
@@ -61,7 +65,7 @@ void MothGauge::paintEvent(QPaintEvent *)
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.setPen(Qt::white);
     painter.setFont(font());
-    painter.drawText(image.rect(), Qt::AlignCenter, QString::asprintf("%d%%", percentage()));
+    painter.drawText(rect(), Qt::AlignCenter, QString::asprintf("%d%%", percentage()));
     painter.end();
 
     QPainter(this).drawImage(0, 0, image);
