@@ -1,15 +1,94 @@
 #include "playfield.h"
 
+#include "rules.h"
+
+#include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+const QString PlayfieldName = QStringLiteral("Игровое поле");
+const QString KeyboardHelp =
+    QStringLiteral("Стрелки выбирают клетку, пробел или Enter нажимает на нее");
+
+// What a cell holds, as the subject ("моль") and as what is destroyed
+// ("уничтожит моль").
+QString codeSpeech(CellCode code, bool asObject)
+{
+    switch (code) {
+    case CellCode::No:
+        return asObject ? QStringLiteral("пустую клетку") : QStringLiteral("пусто");
+    case CellCode::U:
+        return asObject ? QStringLiteral("стрелку вверх") : QStringLiteral("стрелка вверх");
+    case CellCode::D:
+        return asObject ? QStringLiteral("стрелку вниз") : QStringLiteral("стрелка вниз");
+    case CellCode::L:
+        return asObject ? QStringLiteral("стрелку влево") : QStringLiteral("стрелка влево");
+    case CellCode::R:
+        return asObject ? QStringLiteral("стрелку вправо") : QStringLiteral("стрелка вправо");
+    case CellCode::A:
+        return QStringLiteral("стрелки во все стороны");
+    case CellCode::E:
+        return QStringLiteral("моль");
+    }
+    return {};
+}
+
+QString placeSpeech(Cell cell)
+{
+    return QStringLiteral("столбец %1, строка %2").arg(cell.c + 1).arg(cell.r + 1);
+}
+
+// The cursor: a white ring between two black ones, inside the cell's square
+// so that it never covers a neighbour, and plain on every tile colour.
+void drawCursor(QPainter &painter, const QRect &square)
+{
+    auto ring = [&](int inset, int width, const QColor &colour) {
+        const QRect outer = square.adjusted(inset, inset, -inset, -inset);
+        painter.fillRect(outer.x(), outer.y(), outer.width(), width, colour);
+        painter.fillRect(outer.x(), outer.bottom() - width + 1, outer.width(), width, colour);
+        painter.fillRect(outer.x(), outer.y(), width, outer.height(), colour);
+        painter.fillRect(outer.right() - width + 1, outer.y(), width, outer.height(), colour);
+    };
+    ring(0, 1, Qt::black);
+    ring(1, 2, Qt::white);
+    ring(3, 1, Qt::black);
+}
+
+// A target: white corner brackets edged in black, leaving the middle of the
+// tile (its arrow, or the moth) in sight.
+void drawTargetMark(QPainter &painter, const QRect &square)
+{
+    constexpr int Arm = 7;
+    auto brackets = [&](int inset, int width, int arm, const QColor &colour) {
+        const QRect box = square.adjusted(inset, inset, -inset, -inset);
+        for (const QPoint corner :
+             {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+            const bool left = corner.x() == box.left();
+            const bool top = corner.y() == box.top();
+            const int x = left ? corner.x() : corner.x() - arm + 1;
+            const int y = top ? corner.y() : corner.y() - arm + 1;
+            painter.fillRect(x, top ? corner.y() : corner.y() - width + 1, arm, width, colour);
+            painter.fillRect(left ? corner.x() : corner.x() - width + 1, y, width, arm, colour);
+        }
+    };
+    brackets(0, 4, Arm + 1, Qt::black);
+    brackets(1, 2, Arm - 1, Qt::white);
+}
+
+} // namespace
+
 PlayfieldControl::PlayfieldControl(QWidget *parent)
-    : QWidget(parent)
-    , m_picture(PictureSize, QImage::Format_RGB32)
+    : QWidget(parent), m_picture(PictureSize, QImage::Format_RGB32)
 {
     setObjectName(QStringLiteral("Playfield"));
     setFixedSize(ControlSize);
     setAttribute(Qt::WA_OpaquePaintEvent); // the picture covers every pixel
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(PlayfieldName);
+    setAccessibleDescription(KeyboardHelp);
     m_picture.fill(PlayfieldGrey);
 }
 
@@ -23,7 +102,14 @@ void PlayfieldControl::DrawTile(Tile tile, int c, int r)
     const QRect square = cellSquare(c, r);
     QPainter painter(&m_picture);
     painter.drawImage(square.topLeft(), tileImage(tile));
-    update(square);
+    if (touchesCursor({c, r})) {
+        // The marks may move with the cell's new code, and the cursor's
+        // words change; they are said once the board has settled.
+        update();
+        tellScreenReadersLater();
+    } else {
+        update(square);
+    }
 }
 
 void PlayfieldControl::DrawCell(const Board &board, int c, int r)
@@ -48,6 +134,37 @@ void PlayfieldControl::RefreshPlayfield()
     repaint();
 }
 
+void PlayfieldControl::setBoard(const Board *board)
+{
+    m_board = board;
+    update();
+}
+
+QString PlayfieldControl::cellSpeech(CellCode code, Cell cell)
+{
+    return codeSpeech(code, false) + QStringLiteral(", ") + placeSpeech(cell);
+}
+
+bool PlayfieldControl::cursorDrawn() const
+{
+    return m_cursorShown && isEnabled();
+}
+
+bool PlayfieldControl::touchesCursor(Cell cell) const
+{
+    if (!m_cursorShown)
+        return false;
+    if (cell == m_cursor)
+        return true;
+    if (!m_board)
+        return false;
+    const Targets targets = targetsOf(m_board->at(m_cursor), m_cursor);
+    for (const Cell target : targets.list())
+        if (target == cell)
+            return true;
+    return false;
+}
+
 void PlayfieldControl::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -56,9 +173,134 @@ void PlayfieldControl::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect area = event->rect();
     painter.drawImage(area.topLeft(), m_picture, area);
+    if (!cursorDrawn())
+        return;
+    if (m_board) {
+        const Targets targets = targetsOf(m_board->at(m_cursor), m_cursor);
+        for (const Cell target : targets.list())
+            drawTargetMark(painter, cellSquare(target.c, target.r));
+    }
+    drawCursor(painter, cellSquare(m_cursor.c, m_cursor.r));
 }
 
 void PlayfieldControl::mousePressEvent(QMouseEvent *event)
 {
+    // A player back on the mouse should not see a second place chosen.
+    hideCursor();
     emit pressed(event->button(), event->position().toPoint());
+}
+
+void PlayfieldControl::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveCursor(-1, 0);
+        break;
+    case Qt::Key_Right:
+        moveCursor(1, 0);
+        break;
+    case Qt::Key_Up:
+        moveCursor(0, -1);
+        break;
+    case Qt::Key_Down:
+        moveCursor(0, 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A held key must not fire piece after piece: one press per stroke,
+        // as with a mouse button.
+        if (event->isAutoRepeat())
+            break;
+        if (!m_cursorShown) {
+            // The first stroke shows where a press would land.
+            moveCursor(0, 0);
+            break;
+        }
+        emit pressed(Qt::LeftButton, cellSquare(m_cursor.c, m_cursor.r).center());
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void PlayfieldControl::moveCursor(int dc, int dr)
+{
+    // The first arrow only shows the cursor where it is, so the player sees
+    // it before it moves. Moves wrap around the edges, as the arrows of the
+    // pieces do: right of column 20 is column 0 here too.
+    if (m_cursorShown) {
+        m_cursor.c = (m_cursor.c + dc + Columns) % Columns;
+        m_cursor.r = (m_cursor.r + dr + Rows) % Rows;
+    }
+    m_cursorShown = true;
+    update();
+    tellScreenReaders();
+}
+
+void PlayfieldControl::hideCursor()
+{
+    if (!m_cursorShown)
+        return;
+    m_cursorShown = false;
+    update();
+    tellScreenReaders();
+}
+
+void PlayfieldControl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    update(); // the cursor is drawn only while the control takes input
+    // A window disabled while another is open loses its focus; when it is
+    // given back, the keyboard player should not have to find the board.
+    if (isEnabled() && window()->isEnabled() && !window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void PlayfieldControl::tellScreenReadersLater()
+{
+    // A press redraws the cursor's cell several times and may change the
+    // board only after drawing it; the words follow once the event loop runs.
+    if (m_tellingLater)
+        return;
+    m_tellingLater = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_tellingLater = false;
+            tellScreenReaders();
+        },
+        Qt::QueuedConnection);
+}
+
+void PlayfieldControl::tellScreenReaders()
+{
+    // Setting the accessible name and description sends the change events a
+    // screen reader follows; the name is what it reads for the focused board.
+    if (!m_cursorShown || !m_board) {
+        setAccessibleName(PlayfieldName);
+        setAccessibleDescription(KeyboardHelp);
+        return;
+    }
+    const CellCode code = m_board->at(m_cursor);
+    setAccessibleName(cellSpeech(code, m_cursor));
+    const Targets targets = targetsOf(code, m_cursor);
+    if (targets.count == 0) {
+        setAccessibleDescription(QStringLiteral("Нажатие ничего не уничтожит"));
+        return;
+    }
+    QStringList destroyed;
+    for (const Cell target : targets.list())
+        destroyed.append(codeSpeech(m_board->at(target), true) + QStringLiteral(" (") +
+                         placeSpeech(target) + u')');
+    setAccessibleDescription(QStringLiteral("Уничтожит: ") + destroyed.join(QStringLiteral("; ")));
 }

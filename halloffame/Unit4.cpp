@@ -148,12 +148,15 @@ void Ttopten::buildLayout()
     StaticText5 = makeLabel(this, "StaticText5", QStringLiteral("Очки"), {314, 104, 29, 17});
 
     Memo1 = makeColumn(this, "Memo1", {50, 120, 41, 137});
+    Memo1->setAccessibleName(QStringLiteral("Место"));
     QTextOption rightAligned = Memo1->document()->defaultTextOption();
     rightAligned.setAlignment(Qt::AlignRight);
     Memo1->document()->setDefaultTextOption(rightAligned);
     Memo1->setPlainText(joinedLines(placeNumbers()));
     names = makeColumn(this, "names", {100, 120, 177, 137});
+    names->setAccessibleName(QStringLiteral("Имя"));
     points = makeColumn(this, "points", {288, 120, 81, 137});
+    points->setAccessibleName(QStringLiteral("Очки"));
 
     Bevel2 = makeBevel(this, "Bevel2", {8, 280, 393, 113});
     StaticText2 =
@@ -163,6 +166,7 @@ void Ttopten::buildLayout()
     Edit1 = new NameField(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(121, 328, 177, 21);
+    Edit1->setAccessibleName(QStringLiteral("Ваше имя"));
     Edit1->setEnabled(false);
     connect(Edit1, &NameField::keyDown, this,
             [this](int key) { runHandler([&] { Edit1KeyDown(key); }); });
@@ -170,12 +174,14 @@ void Ttopten::buildLayout()
     Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(120, 360, 81, 25);
+    Button1->setAccessibleDescription(QStringLiteral("Закрыть зал славы"));
     connect(Button1, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button1Click(); }); });
 
     Button2 = new QPushButton(QStringLiteral("OK"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(221, 360, 81, 25);
+    Button2->setAccessibleDescription(QStringLiteral("Записать имя в зал славы"));
     Button2->setEnabled(false);
     connect(Button2, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button2Click(); }); });

@@ -34,6 +34,17 @@ const QString ScorePrefix = QStringLiteral("Счет: ");
 const QString MusicOnText = QStringLiteral("Музыка - включ");
 const QString MusicOffText = QStringLiteral("Музыка - выкл");
 
+// The status panels' texts are short for the eye; a screen reader is told
+// what each panel is, and the music panel in whole words.
+const QString PanelRoles[] = {QStringLiteral("Счет"), QStringLiteral("Музыка"),
+                              QStringLiteral("Уровень сложности"), QStringLiteral("Подсказка")};
+
+QString spokenMusicState(const QString &panelText)
+{
+    return panelText == MusicOnText ? QStringLiteral("Музыка включена")
+                                    : QStringLiteral("Музыка выключена");
+}
+
 unsigned clockSeed()
 {
     return unsigned(std::chrono::high_resolution_clock::now().time_since_epoch().count());
@@ -90,6 +101,8 @@ void TForm1::buildLayout()
 
     Playfield = new PlayfieldControl(client);
     Playfield->move(17, 3);
+    Playfield->setBoard(&board);
+    Playfield->setFocus(); // the board takes the keys when the window opens
     connect(Playfield, &PlayfieldControl::pressed, this, [this](Qt::MouseButton button, QPoint at) {
         runHandler([&] { PlayfieldMouseDown(button, at.x(), at.y()); });
     });
@@ -115,6 +128,7 @@ void TForm1::buildLayout()
         auto *label = new QLabel(designTexts[panel], sbar);
         label->setObjectName(QStringLiteral("sbarPanel%1").arg(panel));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAccessibleDescription(PanelRoles[panel]);
         if (widths[panel] > 0) {
             label->setFixedWidth(widths[panel]);
             sbar->addWidget(label);
@@ -127,6 +141,7 @@ void TForm1::buildLayout()
         }
         sbarPanels[panel] = label;
     }
+    sbarPanels[1]->setAccessibleName(spokenMusicState(designTexts[1]));
     setStatusBar(sbar);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -217,6 +232,8 @@ void TForm1::buildMenus()
 void TForm1::setStatusText(int panel, const QString &text)
 {
     sbarPanels[panel]->setText(text);
+    if (panel == 1)
+        sbarPanels[1]->setAccessibleName(spokenMusicState(text));
 }
 
 // ---- New game --------------------------------------------------------------

@@ -39,6 +39,7 @@ Tform2x::Tform2x(QWidget *parent)
     Image1x->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1x->setPixmap(programIconPicture());
     Image1x->setGeometry(24, 17, 33, 33);
+    Image1x->setAccessibleName(QStringLiteral("Значок программы"));
 
     StaticText1x = new QLabel(QStringLiteral("Вы действительно хотите выйти ?"), this);
     StaticText1x->setObjectName(QStringLiteral("StaticText1x"));
@@ -48,12 +49,14 @@ Tform2x::Tform2x(QWidget *parent)
     OKBtnx = new QPushButton(QStringLiteral("Да"), this);
     OKBtnx->setObjectName(QStringLiteral("OKBtnx"));
     OKBtnx->setGeometry(93, 84, 75, 25);
+    OKBtnx->setAccessibleDescription(QStringLiteral("Выйти из программы"));
     OKBtnx->setDefault(true);
     connect(OKBtnx, &QPushButton::clicked, this, [this] { runHandler([this] { OKBtnxClick(); }); });
 
     CancelBtnx = new QPushButton(QStringLiteral("Нет"), this);
     CancelBtnx->setObjectName(QStringLiteral("CancelBtnx"));
     CancelBtnx->setGeometry(189, 84, 75, 25);
+    CancelBtnx->setAccessibleDescription(QStringLiteral("Остаться в игре"));
     connect(CancelBtnx, &QPushButton::clicked, this,
             [this] { runHandler([this] { CancelBtnxClick(); }); });
 

@@ -71,12 +71,14 @@ void Tgover::buildLayout()
     Button1 = new QPushButton(QStringLiteral("Начать заново"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(105, 344, 97, 25);
+    Button1->setAccessibleDescription(QStringLiteral("Новая игра на том же уровне"));
     connect(Button1, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button1Click(); }); });
 
     Button2 = new QPushButton(QStringLiteral("Выйти"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(225, 344, 97, 25);
+    Button2->setAccessibleDescription(QStringLiteral("Спросить, выйти ли из программы"));
     connect(Button2, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button2Click(); }); });
     pressWithEnter(Button1);
@@ -93,6 +95,7 @@ void Tgover::buildLayout()
         image->setPixmap(goverFramePicture(k + 1));
         image->setGeometry(56, 8, 320, 286);
         image->setVisible(k == 0);
+        image->setAccessibleName(QStringLiteral("Моль над словами «ВСЁ !»"));
         Images[k] = image;
     }
     StaticText1->raise(); // over the lower part of the panel, below the frames

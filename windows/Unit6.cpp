@@ -21,11 +21,16 @@ struct TilePlace
     const char *name;
     Tile tile;
     int left, top;
+    const char16_t *spoken; // the texts say "this piece": a screen reader names it
 };
 
 constexpr TilePlace Tiles[] = {
-    {"up", Tile::Up, 16, 12},  {"rt", Tile::Rt, 16, 44},    {"lt", Tile::Lt, 16, 76},
-    {"dn", Tile::Dn, 16, 108}, {"all", Tile::All, 16, 140}, {"ml", Tile::Ml, 16, 196},
+    {"up", Tile::Up, 16, 12, u"стрелка вверх"},
+    {"rt", Tile::Rt, 16, 44, u"стрелка вправо"},
+    {"lt", Tile::Lt, 16, 76, u"стрелка влево"},
+    {"dn", Tile::Dn, 16, 108, u"стрелка вниз"},
+    {"all", Tile::All, 16, 140, u"стрелки во все стороны"},
+    {"ml", Tile::Ml, 16, 196, u"моль"},
 };
 
 struct TextPlace
@@ -94,6 +99,7 @@ void Trules::buildLayout()
         picture->setObjectName(QString::fromLatin1(place.name));
         picture->setPixmap(QPixmap::fromImage(tileImage(place.tile)));
         picture->setGeometry(place.left, place.top, TileSize, TileSize);
+        picture->setAccessibleName(QString::fromUtf16(place.spoken));
     }
     int number = 1;
     for (const TextPlace &place : Texts) {
@@ -106,6 +112,7 @@ void Trules::buildLayout()
     Button1 = new QPushButton(QStringLiteral("Играть"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(192, 328, 97, 25);
+    Button1->setAccessibleDescription(QStringLiteral("Закрыть правила и вернуться к игре"));
     connect(Button1, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button1Click(); }); });
     pressWithEnter(Button1);

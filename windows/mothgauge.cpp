@@ -2,13 +2,60 @@
 
 #include "fonts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 
-MothGauge::MothGauge(QWidget *parent)
-    : QWidget(parent)
+namespace {
+
+// Screen readers see the gauge as a progress bar whose value is the number
+// of moths left, named with the count in words ("Осталось моли: 7 из 9").
+class MothGaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit MothGaugeAccessible(MothGauge *gauge)
+        : QAccessibleWidget(gauge, QAccessible::ProgressBar)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return gauge()->spokenText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QVariant currentValue() const override { return gauge()->value(); }
+    // The gauge only shows what the game counts; no one else may set it.
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return gauge()->maximum(); }
+    QVariant minimumValue() const override { return gauge()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    MothGauge *gauge() const { return static_cast<MothGauge *>(widget()); }
+};
+
+QAccessibleInterface *gaugeAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("MothGauge") && object && object->isWidgetType())
+        return new MothGaugeAccessible(static_cast<MothGauge *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+MothGauge::MothGauge(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("molb"));
     setToolTip(QStringLiteral("Осталось прибить моли"));
@@ -16,21 +63,29 @@ MothGauge::MothGauge(QWidget *parent)
     textFont.setStyleStrategy(QFont::NoAntialias); // inverted edges would smear
     setFont(textFont);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(gaugeAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
 }
 
 void MothGauge::setMaximum(int maximum)
 {
+    const int oldValue = m_value;
+    const int oldMaximum = m_maximum;
     const int oldPercentage = percentage();
     m_maximum = std::max(maximum, minimum());
     m_value = std::min(m_value, m_maximum);
-    changed(oldPercentage);
+    changed(oldValue, oldMaximum, oldPercentage);
 }
 
 void MothGauge::setValue(int value)
 {
+    const int oldValue = m_value;
     const int oldPercentage = percentage();
     m_value = std::clamp(value, minimum(), m_maximum);
-    changed(oldPercentage);
+    changed(oldValue, m_maximum, oldPercentage);
 }
 
 int MothGauge::percentage() const
@@ -40,10 +95,24 @@ int MothGauge::percentage() const
     return int((qint64(m_value) - minimum()) * 100 / (qint64(m_maximum) - minimum()));
 }
 
-void MothGauge::changed(int oldPercentage)
+QString MothGauge::spokenText() const
+{
+    return QStringLiteral("Осталось моли: %1 из %2").arg(m_value).arg(m_maximum);
+}
+
+void MothGauge::changed(int oldValue, int oldMaximum, int oldPercentage)
 {
     if (percentage() != oldPercentage)
         repaint();
+    // Screen readers hear every moth, not only the whole percentages.
+    if (m_value != oldValue) {
+        QAccessibleValueChangeEvent event(this, m_value);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (m_value != oldValue || m_maximum != oldMaximum) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void MothGauge::paintEvent(QPaintEvent *)

@@ -25,11 +25,14 @@ public:
     // range is empty.
     int percentage() const;
 
+    // What a screen reader says for the gauge: "Осталось моли: 7 из 9".
+    QString spokenText() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void changed(int oldPercentage);
+    void changed(int oldValue, int oldMaximum, int oldPercentage);
 
     int m_maximum = 100;
     int m_value = 100; // as the window is designed; the first game lowers it

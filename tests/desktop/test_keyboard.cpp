@@ -1,0 +1,390 @@
+// Keyboard play on the real main window: the cursor's moves and wrap-around,
+// Space and Enter pressing through the very handler a mouse press runs, the
+// marks on the cells a piece would destroy, and the menu shortcuts beside it.
+#include "Unit1.h"
+#include "Unit6.h"
+#include "boardpicture.h"
+#include "channel.h"
+#include "desktopgame.h"
+#include "mothgauge.h"
+#include "playfield.h"
+#include "rules.h"
+#include "tiles.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTestEventList>
+
+#include <set>
+
+namespace {
+
+// Moths at (5,0), (20,7) and (1,13); the pieces at the edges point across.
+const char *const Base = R"(
+    uuuuueuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    luuuuuuuuuuuuuuuuuuue
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    ruuuuuuuuuuuuuuuuuuuu
+    dealuuuuuuuuuuuuuuuur
+)";
+
+// A short board whose columns close up under the cursor.
+const char *const Short = R"(
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    eudr.................
+)";
+
+QTestEventList keys(std::initializer_list<Qt::Key> list)
+{
+    QTestEventList events;
+    for (const Qt::Key key : list)
+        events.addKeyClick(key);
+    return events;
+}
+
+// The cells whose squares the screen shows differently from the picture:
+// the cursor and the marks, which are never drawn into the picture itself.
+std::set<std::pair<int, int>> cellsDrawnOver()
+{
+    const QImage shown = Form1->Playfield->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = Form1->Playfield->picture().convertToFormat(QImage::Format_RGB32);
+    std::set<std::pair<int, int>> cells;
+    for (int c = 0; c < Columns; ++c) {
+        for (int r = 0; r < Rows; ++r) {
+            const QRect square(c * 21 + 1, r * 21 + 1, 21, 21);
+            if (shown.copy(square) != picture.copy(square))
+                cells.insert({c, r});
+        }
+    }
+    return cells;
+}
+
+bool pictureShowsBoard()
+{
+    const QImage &picture = Form1->Playfield->picture();
+    for (int c = 0; c < Columns; ++c)
+        for (int r = 0; r < Rows; ++r)
+            if (picture.copy(c * 21 + 1, r * 21 + 1, 21, 21) !=
+                tileImage(TileForCode(Form1->board[c][r])))
+                return false;
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Cell)
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DesktopGame> m_game;
+
+private slots:
+    void init()
+    {
+        m_game = std::make_unique<DesktopGame>();
+        QVERIFY(m_game->start());
+        QCOMPARE(Form1->focusWidget(), Form1->Playfield); // the board has the keys
+    }
+    void cleanup() { m_game.reset(); }
+
+    void keysPlayThroughThePressHandler_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QTestEventList>("typed");
+        QTest::addColumn<QList<QPoint>>("presses"); // as the control reports them
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("sounds"); // effect sounds: one per fired piece
+        QTest::addColumn<int>("score");
+
+        QTest::newRow("Space before any arrow only shows the cursor")
+            << Base << keys({Qt::Key_Space}) << QList<QPoint>{} << Base << 0 << 0;
+
+        QTest::newRow("the first arrow only shows; Space presses d at the bottom-left")
+            << Base << keys({Qt::Key_Right, Qt::Key_Space}) << QList<QPoint>{centreOf({0, 13})}
+            << R"(
+    .uuuueuuuuuuuuuuuuuuu
+    .uuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuue
+    luuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    realuuuuuuuuuuuuuuuur
+)" << 1 << 0;
+
+        QTest::newRow("Left from column 0 wraps to column 20")
+            << Base << keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Space})
+            << QList<QPoint>{centreOf({20, 13})} << R"(
+    .uuuueuuuuuuuuuuuuuu.
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    luuuuuuuuuuuuuuuuuuue
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    realuuuuuuuuuuuuuuuuu
+)" << 1 << 0;
+
+        QTest::newRow("Down from row 13 wraps to row 0; Space on a moth fires nothing")
+            << Base
+            << keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                     Qt::Key_Right, Qt::Key_Right, Qt::Key_Space})
+            << QList<QPoint>{centreOf({5, 0})} << Base << 0 << 0;
+
+        QTest::newRow("Enter on the left arrow beside the board's edge hits the moth across")
+            << Base
+            << keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up,
+                     Qt::Key_Up, Qt::Key_Return})
+            << QList<QPoint>{centreOf({0, 7})} << R"(
+    .uuuueuuuuuuuuuuuuuu.
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    ruuuuuuuuuuuuuuuuuuuu
+    dealuuuuuuuuuuuuuuuur
+)" << 1 << 100;
+
+        QTestEventList keypadEnter = keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+        keypadEnter.addKeyClick(Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::newRow("keypad Enter on the all-ways piece, its lower target across the edge")
+            << Base << keypadEnter << QList<QPoint>{centreOf({2, 13})} << R"(
+    u...ueuuuuuuuuuuuuuuu
+    uu.uuuuuuuuuuuuuuuuuu
+    uu.uuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    luuuuuuuuuuuuuuuuuuue
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    ruuuuuuuuuuuuuuuuuuuu
+    duuuuuuuuuuuuuuuuuuur
+)" << 1 << 100;
+
+        QTestEventList withCtrl = keys({Qt::Key_Right});
+        withCtrl.addKeyClick(Qt::Key_Space, Qt::ControlModifier);
+        withCtrl.addKeyClick(Qt::Key_Right, Qt::ControlModifier);
+        withCtrl.addKeyClick(Qt::Key_Space);
+        QTest::newRow("keys with Ctrl are not the board's")
+            << Base << withCtrl << QList<QPoint>{centreOf({0, 13})} << R"(
+    .uuuueuuuuuuuuuuuuuuu
+    .uuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuue
+    luuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    realuuuuuuuuuuuuuuuur
+)" << 1 << 0;
+
+        // The cursor is a cell: when its column empties and the next one
+        // moves in, the next Space presses the piece that moved into it.
+        QTest::newRow("the cursor stays on its cell while columns close up")
+            << Short
+            << keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space})
+            << QList<QPoint>{centreOf({2, 13}), centreOf({2, 13})} << R"(
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    .....................
+    eu...................
+)" << 2 << 0;
+    }
+    void keysPlayThroughThePressHandler()
+    {
+        QFETCH(QString, start);
+        QFETCH(QTestEventList, typed);
+        QFETCH(QList<QPoint>, presses);
+        QFETCH(QString, expected);
+        QFETCH(int, sounds);
+        QFETCH(int, score);
+        DesktopGame::setBoard(boardPicture(qPrintable(start)));
+        QSignalSpy reported(Form1->Playfield, &PlayfieldControl::pressed);
+        QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
+        QSignalSpy die(Form1->dier, &Channel::playStarted);
+
+        typed.simulate(Form1->Playfield);
+
+        QList<QPoint> points;
+        for (const QList<QVariant> &press : reported) {
+            QCOMPARE(press.at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+            points.append(press.at(1).toPoint());
+        }
+        QCOMPARE(points, presses);
+        QCOMPARE(QString::fromStdString(Form1->board.toText()),
+                 QString::fromStdString(boardPicture(qPrintable(expected)).toText()));
+        QCOMPARE(Form1->score, score);
+        QCOMPARE(tear.count() + die.count(), sounds);
+        QCOMPARE(die.count(), score / 100); // no row hits two moths with one piece
+        QCOMPARE(Form1->N5001->isEnabled(), sounds > 0);
+        QVERIFY(Form1->Playfield->cursorShown());
+    }
+
+    // A held Space fires once, as a held mouse button does.
+    void aHeldKeyPressesOnce()
+    {
+        DesktopGame::setBoard(boardPicture(Base));
+        QVERIFY(DesktopGame::moveCursorTo({0, 12}));
+        QSignalSpy reported(Form1->Playfield, &PlayfieldControl::pressed);
+        QTest::keyPress(Form1->Playfield, Qt::Key_Space);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                           true);
+            QApplication::sendEvent(Form1->Playfield, &held);
+        }
+        QCOMPARE(reported.count(), 1);
+    }
+
+    void marksTheTargetsAcrossTheEdges_data()
+    {
+        QTest::addColumn<char>("code");
+        QTest::addColumn<Cell>("cursor");
+        QTest::addColumn<QList<Cell>>("targets");
+        QTest::newRow("a at the top-left")
+            << 'a' << Cell{0, 0} << QList<Cell>{{20, 0}, {1, 0}, {0, 1}, {0, 13}};
+        QTest::newRow("a at the bottom-right")
+            << 'a' << Cell{20, 13} << QList<Cell>{{19, 13}, {0, 13}, {20, 0}, {20, 12}};
+        QTest::newRow("l in column 0") << 'l' << Cell{0, 5} << QList<Cell>{{20, 5}};
+        QTest::newRow("r in column 20") << 'r' << Cell{20, 5} << QList<Cell>{{0, 5}};
+        QTest::newRow("u in row 0") << 'u' << Cell{7, 0} << QList<Cell>{{7, 13}};
+        QTest::newRow("d in row 13") << 'd' << Cell{7, 13} << QList<Cell>{{7, 0}};
+        QTest::newRow("d inside") << 'd' << Cell{9, 6} << QList<Cell>{{9, 7}};
+        QTest::newRow("a moth marks nothing") << 'e' << Cell{3, 3} << QList<Cell>{};
+        QTest::newRow("an empty cell marks nothing") << '.' << Cell{20, 0} << QList<Cell>{};
+    }
+    void marksTheTargetsAcrossTheEdges()
+    {
+        QFETCH(char, code);
+        QFETCH(Cell, cursor);
+        QFETCH(QList<Cell>, targets);
+        Board board = boardPicture(Base);
+        board.at(cursor) = *codeFromLetter(code);
+        DesktopGame::setBoard(board);
+        QVERIFY(cellsDrawnOver().empty()); // hidden until the first arrow key
+
+        QVERIFY(DesktopGame::moveCursorTo(cursor));
+        std::set<std::pair<int, int>> expected{{cursor.c, cursor.r}};
+        for (const Cell target : targets)
+            expected.insert({target.c, target.r});
+        QCOMPARE(cellsDrawnOver(), expected);
+        QVERIFY(pictureShowsBoard()); // drawn over the screen, never into the picture
+
+        // A mouse press hides the cursor and its marks: a player back on the
+        // mouse sees no second chosen cell.
+        QTest::mouseClick(Form1->Playfield, Qt::RightButton, {}, centreOf({10, 10}));
+        QVERIFY(!Form1->Playfield->cursorShown());
+        QVERIFY(cellsDrawnOver().empty());
+    }
+
+    // The marks follow the board: once the piece under the cursor is gone,
+    // what fell into its cell decides them.
+    void marksFollowTheCellsNewPiece()
+    {
+        DesktopGame::setBoard(boardPicture(Base));
+        QVERIFY(DesktopGame::moveCursorTo({0, 12}));
+        QCOMPARE(cellsDrawnOver(), (std::set<std::pair<int, int>>{{0, 12}, {1, 12}})); // r
+        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
+        QCOMPARE(Form1->board[0][12], CellCode::U); // fell from above
+        QCOMPARE(cellsDrawnOver(), (std::set<std::pair<int, int>>{{0, 12}, {0, 11}}));
+    }
+
+    // The menu's shortcuts still act while the board has the keys, and the
+    // keys the board uses are not theirs.
+    void shortcutsWorkBesideTheBoard()
+    {
+        const Board before = boardPicture(Base);
+        DesktopGame::setBoard(before);
+        QVERIFY(DesktopGame::moveCursorTo({0, 12}));
+        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
+        QVERIFY(Form1->board != before);
+        QTest::keyClick(Form1->Playfield, Qt::Key_Backspace, Qt::AltModifier);
+        QCOMPARE(Form1->board, before); // stepped back
+        QVERIFY(Form1->Playfield->cursorShown());
+        QCOMPARE(Form1->Playfield->cursorCell(), (Cell{0, 12}));
+
+        QSignalSpy newGames(Form1->N1, &QAction::triggered);
+        QTest::keyClick(Form1->Playfield, Qt::Key_F2);
+        QCOMPARE(newGames.count(), 1);
+        QCOMPARE(Form1->board.mothCount(), 9);
+        QTest::keyClick(Form1->Playfield, Qt::Key_Left);
+        QCOMPARE(Form1->Playfield->cursorCell(), (Cell{20, 12}));
+    }
+
+    // A secondary window takes the keys; closing it gives them back to the
+    // board, without the player having to find it first.
+    void theBoardTakesTheKeysBackAfterTheRules()
+    {
+        QTest::keyClick(Form1->Playfield, Qt::Key_F1);
+        QVERIFY(!Form1->isEnabled());
+        QVERIFY(rules->isVisible());
+        rules->Button1->click();
+        QVERIFY(Form1->isEnabled());
+        QCOMPARE(Form1->focusWidget(), Form1->Playfield);
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "test_keyboard.moc"
