@@ -71,6 +71,8 @@ private:
 
     QImage m_picture;
     const Board *m_board = nullptr;
+    // Bottom-left: cells fall down and columns close up to the left, so
+    // that corner holds something for as long as anything is left.
     Cell m_cursor{0, Rows - 1};
     bool m_cursorShown = false;
     bool m_tellingLater = false;
