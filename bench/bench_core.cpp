@@ -10,7 +10,7 @@ void BM_Deal(benchmark::State &state)
 {
     GameRandom random(1);
     const int level = int(state.range(0));
-    for (auto _ : state)
+    for (auto _ : state) // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
         benchmark::DoNotOptimize(deal(level, random));
 }
 BENCHMARK(BM_Deal)->Arg(0)->Arg(9);
@@ -26,7 +26,7 @@ void BM_Press(benchmark::State &state)
     for (Cell &cell : cells)
         cell = {column(random), row(random)};
     std::size_t next = 0;
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
         Board board = dealt;
         benchmark::DoNotOptimize(playPress(board, cells[next++ % cells.size()]));
         benchmark::ClobberMemory();
@@ -40,7 +40,7 @@ void BM_WholeGame(benchmark::State &state)
 {
     GameRandom random(3);
     std::int64_t presses = 0;
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
         Board board = deal(int(state.range(0)), random);
         while (board.mothCount() > 0 && board.pieceCount() > 0) {
             std::vector<Cell> pieces;

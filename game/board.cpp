@@ -26,7 +26,7 @@ int Board::mothCount() const
 std::string Board::toText() const
 {
     std::string text;
-    text.reserve(Rows * (Columns + 1));
+    text.reserve(std::size_t{Rows} * (Columns + 1));
     for (int r = 0; r < Rows; ++r) {
         for (int c = 0; c < Columns; ++c)
             text += codeLetter(columns[c][r]);
