@@ -157,6 +157,7 @@ bool Desktop::keys(const QString &window, const QString &keys) const
                               {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     if (focus.exitCode != 0)
         return false;
-    const ToolRun press = run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    const ToolRun press = run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} +
+                                                             keys.split(u' ', Qt::SkipEmptyParts));
     return press.exitCode == 0;
 }

@@ -60,8 +60,8 @@ public:
 
     // Input through the XTEST extension, as a user's would arrive.
     bool click(const QString &window, QPoint at, int button = 1) const;
-    // Gives the window the keyboard focus, then presses the keys (xdotool
-    // names such as "F2", "alt+BackSpace").
+    // Gives the window the keyboard focus, then presses the keys one after
+    // another (xdotool names, apart by blanks: "F2", "alt+BackSpace", "Right Down").
     bool keys(const QString &window, const QString &keys) const;
 
 private:
