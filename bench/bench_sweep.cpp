@@ -1,0 +1,102 @@
+// How long the bonus sweep of a won game takes in the real main window on a
+// real X display (run it under xvfb-run): every piece left is blown up with
+// two immediate repaints, as the player sees it. The board is the first deal
+// of level 0 with its nine moths gone and settled: 285 pieces.
+#include "Unit1.h"
+#include "Unit4.h"
+#include "gamewindows.h"
+#include "mothgauge.h"
+#include "playfield.h"
+#include "rules.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Waits until the X server has handled every request sent so far, so the
+// last pixels are on the screen when the clock stops.
+void syncWithServer()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t *connection = x11->connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "bench_sweep: run it on an X display, e.g. under xvfb-run\n");
+        return 2;
+    }
+    // The built program's folder, for its sounds and fame files.
+    QDir::setCurrent(QStringLiteral(ZIB_BIN_DIR));
+    GameWindows windows;
+    showWindow(Form1);
+    settle(500);
+
+    constexpr int Runs = 7;
+    std::vector<double> times;
+    int pieces = 0;
+    for (int run = 0; run < Runs; ++run) {
+        Form1->restart(); // a fresh board, the playfield enabled
+        Board board = Form1->board;
+        for (int c = 0; c < Columns; ++c)
+            for (int r = 0; r < Rows; ++r)
+                if (isMoth(board[c][r]))
+                    board[c][r] = CellCode::No;
+        dropPass(board);
+        collapseColumns(board);
+        pieces = board.pieceCount();
+        Form1->board = board;
+        Form1->molb->setValue(0); // the last moth is gone
+        Form1->Playfield->RedrawBoard(board);
+        settle(300);
+
+        // A left press on the grey strip fires nothing; the outcome step
+        // then finds the gauge at 0 and runs the sweep and the hand-off.
+        QElapsedTimer clock;
+        clock.start();
+        Form1->PlayfieldMouseDown(Qt::LeftButton, 0, 0);
+        syncWithServer();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (Form1->score != pieces * 100 || Form1->board.pieceCount() != 0 ||
+            !topten->isVisible()) {
+            std::fprintf(stderr, "bench_sweep: the press did not run the whole sweep\n");
+            return 1;
+        }
+        std::printf("  run %d: %.0f ms\n", run + 1, times.back());
+
+        topten->hide();
+        Form1->setEnabled(true);
+        settle(200);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("bonus sweep of %d pieces, with the hand-off to the hall of fame: median %.0f ms "
+                "of %d runs (%.0f .. %.0f), %.2f ms a piece\n",
+                pieces, times[Runs / 2], Runs, times.front(), times.back(),
+                times[Runs / 2] / pieces);
+    return 0;
+}

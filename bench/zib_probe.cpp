@@ -1,0 +1,419 @@
+// Measures the real program from outside, on a private X display (Xvfb with
+// openbox): the time from its start to the first painted board, its resident
+// memory, the processor time it takes while idle and while an effect sound
+// holds a press, and the time from a mouse press to the explosion on the
+// screen. Input goes through XTEST and the screen is read with XGetImage, so
+// every figure includes the X server, as a player would see it.
+#include "desktop.h"
+#include "gameundertest.h"
+#include "rules.h"
+#include "screenboard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "zib_probe: %s\n", what);
+    std::exit(1);
+}
+
+// A window that goes away between two requests must not end the probe.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// The X side: finds the game's main window and reads its pixels.
+class XView
+{
+public:
+    explicit XView(const QString &display) : m_display(XOpenDisplay(display.toLatin1().constData()))
+    {
+        if (!m_display)
+            fail("cannot open the X display");
+        XSetErrorHandler(ignoreXError);
+    }
+    ~XView() { XCloseDisplay(m_display); }
+
+    // The viewable window of pid titled "Зибрунки", among the clients the
+    // window manager lists.
+    Window mainWindow(qint64 pid) const
+    {
+        for (Window window : cardinals<Window>(DefaultRootWindow(m_display), "_NET_CLIENT_LIST")) {
+            const std::vector<long> owner = cardinals<long>(window, "_NET_WM_PID");
+            if (owner.size() != 1 || owner[0] != pid || title(window) != "Зибрунки")
+                continue;
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(m_display, window, &attributes) &&
+                attributes.map_state == IsViewable)
+                return window;
+        }
+        return 0;
+    }
+
+    QImage grab(Window window, QRect area = {}) const
+    {
+        if (area.isNull()) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_display, window, &attributes))
+                return {};
+            area = QRect(0, 0, attributes.width, attributes.height);
+        }
+        XImage *image = XGetImage(m_display, window, area.x(), area.y(), unsigned(area.width()),
+                                  unsigned(area.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        QImage copy(area.size(), QImage::Format_RGB32);
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                copy.setPixel(x, y, QRgb(XGetPixel(image, x, y)) | 0xff000000u);
+        XDestroyImage(image);
+        return copy;
+    }
+
+    // A left press at a point of the window, as the mouse would give it.
+    void pressAt(Window window, QPoint at, bool down) const
+    {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), at.x(), at.y(),
+                              &rootX, &rootY, &child);
+        XTestFakeMotionEvent(m_display, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
+        XFlush(m_display);
+    }
+
+private:
+    template <typename T> std::vector<T> cardinals(Window window, const char *property) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        std::vector<T> values;
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, property, False), 0, 4096,
+                               False, AnyPropertyType, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32) {
+            const auto *longs = reinterpret_cast<const unsigned long *>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                values.push_back(T(longs[i]));
+        }
+        if (data)
+            XFree(data);
+        return values;
+    }
+
+    QString title(Window window) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        QString text;
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), 0,
+                               1024, False, XInternAtom(m_display, "UTF8_STRING", False), &type,
+                               &format, &count, &after, &data) == Success &&
+            data)
+            text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(count));
+        if (data)
+            XFree(data);
+        return text;
+    }
+
+    Display *m_display;
+};
+
+// Processor time of a process (all threads) or of one thread, in ns.
+std::int64_t cpuNs(qint64 pid, qint64 thread = 0)
+{
+    // schedstat counts nanoseconds on the processor, finer than the ticks of
+    // /proc/PID/stat, which matters for sounds of a third of a second.
+    auto read = [](const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::int64_t(0);
+        return std::int64_t(file.readAll().split(' ').value(0).toLongLong());
+    };
+    if (thread)
+        return read(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(thread));
+    std::int64_t sum = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/%1/task").arg(pid))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        sum += read(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task));
+    return sum;
+}
+
+// utime + stime from /proc/PID/stat, in clock ticks.
+long cpuTicks(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = file.readAll();
+    // The fields after the parenthesised command name; utime and stime are
+    // fields 14 and 15 of the whole line.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLong() + fields.value(12).toLong();
+}
+
+long residentKb(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+struct Started
+{
+    Window window = 0;
+    QPoint playfield;
+    double ms = 0;
+};
+
+// Starts the game and waits, polling every millisecond, until its main
+// window shows the whole first board.
+Started startAndWatch(const XView &screen, GameUnderTest &game)
+{
+    Started started;
+    const Clock::time_point start = Clock::now();
+    if (!game.start())
+        fail("the game did not start");
+    while (msBetween(start, Clock::now()) < 60000) {
+        if (!started.window)
+            started.window = screen.mainWindow(game.pid());
+        if (started.window) {
+            const QImage shot = screen.grab(started.window);
+            if (const std::optional<QPoint> origin = findPlayfield(shot)) {
+                const std::optional<Board> board = boardOnScreen(shot, *origin);
+                if (board && board->pieceCount() + board->mothCount() == Columns * Rows) {
+                    started.ms = msBetween(start, Clock::now());
+                    started.playfield = *origin;
+                    return started;
+                }
+            }
+        }
+        QThread::usleep(1000);
+    }
+    fail("no board on the screen within a minute");
+}
+
+void measureStartUp(const Desktop &desktop, const XView &screen, int runs)
+{
+    std::vector<double> times, memory;
+    for (int run = 0; run < runs; ++run) {
+        GameUnderTest game(desktop);
+        const Started started = startAndWatch(screen, game);
+        times.push_back(started.ms);
+        QThread::sleep(2); // let the start-up's last allocations settle
+        memory.push_back(double(residentKb(game.pid())) / 1024.0);
+        game.stop();
+        std::printf("  run %d: first board after %.0f ms, %.1f MiB resident\n", run + 1, started.ms,
+                    memory.back());
+    }
+    std::printf("start-up to the first painted board: median %.0f ms of %d runs (%.0f .. %.0f)\n",
+                median(times), runs, *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()));
+    std::printf("resident memory after start-up: median %.1f MiB\n", median(memory));
+}
+
+// What each thread of the process did: its name, nanoseconds on the
+// processor and voluntary context switches (its wakeups, near enough).
+struct ThreadSample
+{
+    QString name;
+    std::int64_t ns = 0;
+    long wakeups = 0;
+};
+
+std::map<QString, ThreadSample> sampleThreads(qint64 pid)
+{
+    std::map<QString, ThreadSample> threads;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ThreadSample sample;
+        QFile comm(tasks + u'/' + tid + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            sample.name = QString::fromUtf8(comm.readAll().trimmed());
+        sample.ns = cpuNs(pid, tid.toLongLong());
+        QFile status(tasks + u'/' + tid + QStringLiteral("/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    sample.wakeups = line.mid(24).trimmed().toLong();
+        threads[tid] = sample;
+    }
+    return threads;
+}
+
+void printIdle(qint64 pid, int seconds, const char *what)
+{
+    const long ticks = cpuTicks(pid);
+    const std::map<QString, ThreadSample> before = sampleThreads(pid);
+    QThread::sleep(seconds);
+    const std::map<QString, ThreadSample> after = sampleThreads(pid);
+    const double tickSeconds = double(cpuTicks(pid) - ticks) / double(sysconf(_SC_CLK_TCK));
+    std::printf("idle for %d s, %s: %.2f %% of one core (utime+stime %.2f s)\n", seconds, what,
+                tickSeconds * 100.0 / seconds, tickSeconds);
+    for (const auto &[tid, end] : after) {
+        const auto start = before.find(tid);
+        if (start == before.end() || end.ns == start->second.ns)
+            continue;
+        std::printf("  thread %-16s %.2f %% of one core, %ld wakeups a second\n",
+                    qPrintable(end.name), double(end.ns - start->second.ns) / 1e7 / seconds,
+                    (end.wakeups - start->second.wakeups) / seconds);
+    }
+}
+
+// Idle with every timer running, first with the music playing as after
+// start-up, then with the music switched off through the menu (Опции ›
+// Музыка › Выключить, by keyboard).
+void measureIdle(const Desktop &desktop, const XView &screen, int seconds)
+{
+    GameUnderTest game(desktop);
+    const Started started = startAndWatch(screen, game);
+    QThread::sleep(2);
+    printIdle(game.pid(), seconds, "music playing and every timer running");
+
+    const QString window = QString::number(started.window);
+    const QImage before = screen.grab(started.window);
+    for (const char *keys : {"alt", "Right Down", "Right", "Return"}) {
+        if (!desktop.keys(window, QString::fromLatin1(keys)))
+            fail("cannot reach the music switch");
+        QThread::msleep(300);
+    }
+    // The status bar's music panel says the switch has acted.
+    const QImage after = screen.grab(started.window);
+    const int bar = before.height() - 22;
+    if (before.copy(0, bar, before.width(), 22) == after.copy(0, bar, after.width(), 22))
+        fail("the music switch did not act");
+    QThread::sleep(2); // the reverb tail fades out
+    printIdle(game.pid(), seconds, "music switched off, every timer running");
+}
+
+// Presses pieces whose target is a piece (so the game never ends) and times
+// each explosion's arrival on the screen, then the processor time spent
+// while the effect sound holds the press.
+void measurePresses(const Desktop &desktop, const XView &screen, int presses)
+{
+    GameUnderTest game(desktop);
+    const Started started = startAndWatch(screen, game);
+    const QImage explosion = tileImage(Tile::Expl).convertToFormat(QImage::Format_RGB32);
+    std::vector<double> latencies;
+    double heldMs = 0;
+    std::int64_t heldNs = 0, heldUiNs = 0;
+
+    for (int press = 0; press < presses; ++press) {
+        std::optional<Board> board;
+        const Clock::time_point waitStart = Clock::now();
+        while (!(board = boardOnScreen(screen.grab(started.window), started.playfield))) {
+            if (msBetween(waitStart, Clock::now()) > 30000)
+                fail("the board did not settle");
+            QThread::usleep(2000);
+        }
+        std::optional<Cell> chosen;
+        for (int c = Columns - 1; c >= 0 && !chosen; --c)
+            for (int r = Rows - 1; r >= 0 && !chosen; --r) {
+                const CellCode code = (*board)[c][r];
+                if (!isPiece(code) || code == CellCode::A)
+                    continue;
+                const Cell target = targetsOf(code, {c, r}).cells[0];
+                if (isPiece(board->at(target)))
+                    chosen = Cell{c, r};
+            }
+        if (!chosen)
+            fail("no piece left to press");
+        const QRect square(started.playfield +
+                               QPoint(chosen->c * CellSize + 1, chosen->r * CellSize + 1),
+                           QSize(TileSize, TileSize));
+        const QPoint centre = square.center();
+
+        screen.pressAt(started.window, centre, true);
+        const Clock::time_point pressed = Clock::now();
+        while (screen.grab(started.window, square) != explosion) {
+            if (msBetween(pressed, Clock::now()) > 10000)
+                fail("no explosion on the screen");
+            QThread::usleep(100);
+        }
+        const Clock::time_point shown = Clock::now();
+        const std::int64_t ns = cpuNs(game.pid()), uiNs = cpuNs(game.pid(), game.pid());
+        screen.pressAt(started.window, centre, false);
+        latencies.push_back(msBetween(pressed, shown));
+
+        // The explosion stays until the sound has ended and the press is done.
+        while (screen.grab(started.window, square) == explosion)
+            QThread::usleep(1000);
+        const Clock::time_point gone = Clock::now();
+        heldMs += msBetween(shown, gone);
+        heldNs += cpuNs(game.pid()) - ns;
+        heldUiNs += cpuNs(game.pid(), game.pid()) - uiNs;
+    }
+    std::printf("press to explosion on the screen: median %.1f ms, worst %.1f ms of %d presses\n",
+                median(latencies), *std::max_element(latencies.begin(), latencies.end()), presses);
+    std::printf("while the effect sound holds the press (%.0f ms in all): %.2f %% of one core, "
+                "of which the UI thread %.2f %%\n",
+                heldMs, double(heldNs) / 1e4 / heldMs, double(heldUiNs) / 1e4 / heldMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const QString what = arguments.value(0, QStringLiteral("all"));
+    if (!QStringList{"all", "startup", "idle", "press"}.contains(what)) {
+        std::fprintf(stderr, "usage: zib_probe [all|startup|idle|press]\n");
+        return 2;
+    }
+
+    Desktop desktop;
+    QString why;
+    if (!desktop.start(&why))
+        fail(qPrintable(why));
+    const XView screen(desktop.display());
+
+    if (what == "all" || what == "startup")
+        measureStartUp(desktop, screen, 7);
+    if (what == "all" || what == "idle")
+        measureIdle(desktop, screen, 10);
+    if (what == "all" || what == "press")
+        measurePresses(desktop, screen, 20);
+    return 0;
+}
