@@ -79,6 +79,7 @@ class TestEndToEnd : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void cleanupTestCase() { m_desktop.reset(); } // stops openbox and Xvfb by their ids
 
     void startUp();
     void pressesFollowTheRules();
