@@ -78,9 +78,22 @@ void AudioDevice::open()
     m_open = true;
 
     m_soundFont = findSoundFont();
-    if (m_soundFont.isEmpty())
+    if (m_soundFont.isEmpty()) {
         qWarning("No General MIDI sound font in /usr/share/sounds/sf2: the music plays without "
                  "sound.");
+        return;
+    }
+    // Loading the font takes longer than building all the windows; it runs
+    // meanwhile, and the music's channel picks the result up when it opens.
+    m_preparedSynth =
+        std::async(std::launch::async, &MusicSynth::load, m_soundFont, m_framesPerSecond);
+}
+
+std::unique_ptr<MusicSynth> AudioDevice::takeMusicSynth()
+{
+    if (m_preparedSynth.valid())
+        return m_preparedSynth.get();
+    return MusicSynth::load(m_soundFont, m_framesPerSecond);
 }
 
 AudioDevice::~AudioDevice()

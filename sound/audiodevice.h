@@ -4,11 +4,13 @@
 #pragma once
 
 #include "musichook.h"
+#include "musicsynth.h"
 
 #include <QString>
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <memory>
 
 class AudioDevice
@@ -44,6 +46,12 @@ public:
 
     MusicHook &musicHook() { return m_musicHook; }
 
+    // A synthesiser with the sound font loaded, for one piece of music. The
+    // first is the one prepared in the background since the device opened,
+    // waited for if need be; later ones load on the spot. Throws ChannelError
+    // as MusicSynth::load does.
+    std::unique_ptr<MusicSynth> takeMusicSynth();
+
 private:
     AudioDevice();
     void open();
@@ -59,5 +67,6 @@ private:
     int m_bytesPerFrame = 4;
     QString m_soundFont;
     MusicHook m_musicHook;
+    std::future<std::unique_ptr<MusicSynth>> m_preparedSynth;
     std::array<std::atomic<ChannelOwner *>, MixerChannels> m_owners{};
 };

@@ -2,6 +2,7 @@
 // the failure texts and the notice of every start.
 #include "channel.h"
 
+#include "audiodevice.h"
 #include "voice.h"
 
 namespace {
@@ -20,6 +21,11 @@ struct Channel::Private
         return *voice;
     }
 };
+
+void Channel::prepareDevice()
+{
+    AudioDevice::shared();
+}
 
 Channel::Channel(const QString &fileName, bool autoOpen, QObject *parent)
     : QObject(parent), d(std::make_unique<Private>())

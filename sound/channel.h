@@ -29,6 +29,11 @@ public:
     explicit Channel(const QString &fileName, bool autoOpen = false, QObject *parent = nullptr);
     ~Channel() override;
 
+    // Opens the audio device and starts loading the music's sound font in
+    // the background. The first channel would do it anyway; start-up calls
+    // this first, so the loading overlaps the building of the windows.
+    static void prepareDevice();
+
     QString FileName() const;
 
     // Closes the channel if open, then opens the file at its start.

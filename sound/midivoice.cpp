@@ -5,35 +5,12 @@
 
 #include "channelerror.h"
 
-namespace {
-
-// FluidSynth's default of 0.2 leaves General MIDI music faint next to the effects.
-constexpr double SynthGain = 0.8;
-
-} // namespace
-
 MidiVoice::MidiVoice(std::shared_ptr<AudioDevice> device, MidiFile file)
     : m_device(std::move(device)), m_file(std::move(file)),
       m_progress(m_file.durationUs() * m_device->framesPerSecond() / 1000000,
-                 m_device->framesPerSecond())
+                 m_device->framesPerSecond()),
+      m_music(m_device->takeMusicSynth()), m_synth(m_music->synth())
 {
-    m_settings = new_fluid_settings();
-    fluid_settings_setnum(m_settings, "synth.sample-rate", m_device->framesPerSecond());
-    fluid_settings_setnum(m_settings, "synth.gain", SynthGain);
-    // Pinning the samples needs privileges a game does not have.
-    fluid_settings_setint(m_settings, "synth.lock-memory", 0);
-    // Let the last notes ring out instead of cutting them at the end.
-    fluid_settings_setint(m_settings, "player.reset-synth", 0);
-    m_synth = new_fluid_synth(m_settings);
-    if (!m_synth ||
-        fluid_synth_sfload(m_synth, m_device->soundFont().toUtf8().constData(), 1) < 0) {
-        if (m_synth)
-            delete_fluid_synth(m_synth);
-        delete_fluid_settings(m_settings);
-        throw ChannelError(QStringLiteral("Cannot load the sound font %1")
-                               .arg(m_device->soundFont())
-                               .toStdString());
-    }
     m_device->musicHook().attach(this);
 }
 
@@ -41,8 +18,6 @@ MidiVoice::~MidiVoice()
 {
     m_device->musicHook().detach(this);
     dropPlayerLocked(); // the hook no longer renders us
-    delete_fluid_synth(m_synth);
-    delete_fluid_settings(m_settings);
 }
 
 void MidiVoice::dropPlayerLocked()

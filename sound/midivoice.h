@@ -5,6 +5,7 @@
 #include "audiodevice.h"
 #include "midifile.h"
 #include "musicsource.h"
+#include "musicsynth.h"
 #include "playbackprogress.h"
 #include "voice.h"
 
@@ -39,8 +40,8 @@ private:
 
     // Guards the synthesiser and the player against the audio thread.
     std::mutex m_mutex;
-    fluid_settings_t *m_settings = nullptr;
-    fluid_synth_t *m_synth = nullptr;
+    std::unique_ptr<MusicSynth> m_music;
+    fluid_synth_t *m_synth = nullptr; // m_music's
     fluid_player_t *m_player = nullptr;
     int m_reverbTailFrames = 0; // audio thread only
 };

@@ -1,6 +1,7 @@
 // Start-up: the program folder, the application, the six windows, the loop.
 #include "Unit1.h"
 #include "application.h"
+#include "channel.h"
 #include "errorbox.h"
 #include "gamewindows.h"
 #include "programfolder.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
 {
     // Before anything else, so every relative path resolves beside the program.
     const std::string folderError = enterProgramFolder(argc > 0 ? argv[0] : nullptr);
+    Channel::prepareDevice();
 
     Application app(argc, argv);
     if (!folderError.empty())

@@ -1,6 +1,8 @@
 #include "pictures.h"
 
-#include <QBitmap>
+#include <QImage>
+
+#include <algorithm>
 
 // The pictures live in a static library, whose resource object the linker
 // would drop unless something names it; registering here also runs before
@@ -33,7 +35,15 @@ QPixmap aboutPicture()
 
 QPixmap goverFramePicture(int frame)
 {
-    QPixmap pixmap = picture(QStringLiteral("gover%1.png").arg(frame));
-    pixmap.setMask(pixmap.createMaskFromColor(QColor(192, 192, 192)));
-    return pixmap;
+    // Silver is the frames' transparent colour. One pass that clears its
+    // pixels' alpha costs little; a mask made from the colour took as long as
+    // decoding the picture, seven times over at start-up.
+    QImage image = QImage(QStringLiteral(":/images/gover%1.png").arg(frame))
+                       .convertToFormat(QImage::Format_ARGB32);
+    const QRgb silver = qRgb(192, 192, 192);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::replace(line, line + image.width(), silver, QRgb(0));
+    }
+    return QPixmap::fromImage(std::move(image));
 }

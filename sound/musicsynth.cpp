@@ -1,0 +1,35 @@
+#include "musicsynth.h"
+
+#include "channelerror.h"
+
+namespace {
+
+// FluidSynth's default of 0.2 leaves General MIDI music faint next to the effects.
+constexpr double SynthGain = 0.8;
+
+} // namespace
+
+std::unique_ptr<MusicSynth> MusicSynth::load(const QString &soundFont, int framesPerSecond)
+{
+    std::unique_ptr<MusicSynth> music(new MusicSynth);
+    music->m_settings = new_fluid_settings();
+    fluid_settings_setnum(music->m_settings, "synth.sample-rate", framesPerSecond);
+    fluid_settings_setnum(music->m_settings, "synth.gain", SynthGain);
+    // Pinning the samples needs privileges a game does not have.
+    fluid_settings_setint(music->m_settings, "synth.lock-memory", 0);
+    // Let the last notes ring out instead of cutting them at the end.
+    fluid_settings_setint(music->m_settings, "player.reset-synth", 0);
+    music->m_synth = new_fluid_synth(music->m_settings);
+    if (!music->m_synth ||
+        fluid_synth_sfload(music->m_synth, soundFont.toUtf8().constData(), 1) < 0)
+        throw ChannelError(
+            QStringLiteral("Cannot load the sound font %1").arg(soundFont).toStdString());
+    return music;
+}
+
+MusicSynth::~MusicSynth()
+{
+    if (m_synth)
+        delete_fluid_synth(m_synth);
+    delete_fluid_settings(m_settings);
+}
