@@ -9,6 +9,8 @@
 #include "screenboard.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -86,7 +88,9 @@ private slots:
     void f2DealsANewBoard();
     void altBackspaceStepsBack();
     void closingAsksFirst();
-    void missingBackSoundEndsStartUp();
+    void missingStartUpSoundEndsStartUp_data();
+    void missingStartUpSoundEndsStartUp();
+    void missingMusicIsReportedAndTheGameDeals();
     void startsFromAnotherWorkingFolder();
 
 private:
@@ -332,10 +336,17 @@ void TestEndToEnd::closingAsksFirst()
     QCOMPARE(m_game->waitForExit(), std::optional<int>(0));
 }
 
-void TestEndToEnd::missingBackSoundEndsStartUp()
+void TestEndToEnd::missingStartUpSoundEndsStartUp_data()
 {
-    m_game =
-        std::make_unique<GameUnderTest>(*m_desktop, QStringList{QStringLiteral("snd/back.wav")});
+    QTest::addColumn<QString>("file");
+    QTest::newRow("back.wav") << QStringLiteral("snd/back.wav");
+    QTest::newRow("amba.wav") << QStringLiteral("snd/amba.wav");
+}
+
+void TestEndToEnd::missingStartUpSoundEndsStartUp()
+{
+    QFETCH(QString, file);
+    m_game = std::make_unique<GameUnderTest>(*m_desktop, QStringList{file});
     QVERIFY(m_game->start());
     // The error box carries the application title, and no board is shown.
     const QString box = m_game->waitForWindow(MainTitle);
@@ -343,7 +354,48 @@ void TestEndToEnd::missingBackSoundEndsStartUp()
     QVERIFY(!findPlayfield(m_desktop->screenshot(box)));
     QVERIFY(m_desktop->keys(box, QStringLiteral("Return")));
     QCOMPARE(m_game->waitForExit(), std::optional<int>(1));
-    QVERIFY2(m_game->log().contains(QStringLiteral("back.wav")), qPrintable(m_game->log()));
+    QVERIFY2(m_game->log().contains(QFileInfo(file).fileName()), qPrintable(m_game->log()));
+}
+
+void TestEndToEnd::missingMusicIsReportedAndTheGameDeals()
+{
+    m_game =
+        std::make_unique<GameUnderTest>(*m_desktop, QStringList{QStringLiteral("snd/music.mid")});
+    QVERIFY(m_game->start());
+    // The error box and the main window both bear the application title;
+    // the box is the smaller one, and stands over the board until answered.
+    const QString titled = u'^' + QRegularExpression::escape(MainTitle) + u'$';
+    QStringList windows;
+    QVERIFY2(waitFor(
+                 [&] {
+                     windows = m_desktop->visibleWindows(m_game->pid(), titled);
+                     return windows.size() == 2;
+                 },
+                 60s),
+             "no error box beside the main window");
+    const auto area = [&](const QString &window) {
+        const QSize size = m_desktop->screenshot(window).size();
+        return size.width() * size.height();
+    };
+    if (area(windows[0]) < area(windows[1]))
+        windows.swapItemsAt(0, 1);
+    m_main = windows[0];
+    const QString box = windows[1];
+    QVERIFY(m_desktop->keys(box, QStringLiteral("Return")));
+    QVERIFY(
+        waitFor([&] { return m_desktop->visibleWindows(m_game->pid(), titled).size() == 1; }, 30s));
+
+    // The game was dealt all the same.
+    std::optional<QPoint> origin;
+    QVERIFY(waitFor([&] { return (origin = findPlayfield(mainShot())).has_value(); }, 30s));
+    m_playfield = *origin;
+    const std::optional<Board> board = boardNow();
+    QVERIFY(board && fullBoard(*board));
+    QCOMPARE(board->mothCount(), Level0Moths);
+
+    // Reported once: the music timer's next ticks put up no box again.
+    QTest::qWait(1500);
+    QCOMPARE(m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size(), 1);
 }
 
 void TestEndToEnd::startsFromAnotherWorkingFolder()
