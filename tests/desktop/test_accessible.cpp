@@ -19,22 +19,7 @@
 
 namespace {
 
-const char *const Base = R"(
-    uuuuueuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    luuuuuuuuuuuuuuuuuuue
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    ruuuuuuuuuuuuuuuuuuuu
-    dealuuuuuuuuuuuuuuuur
-)";
+const char *const Base = ThreeMothsBoard;
 
 struct Heard
 {

@@ -21,23 +21,7 @@
 
 namespace {
 
-// Moths at (5,0), (20,7) and (1,13); the pieces at the edges point across.
-const char *const Base = R"(
-    uuuuueuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    luuuuuuuuuuuuuuuuuuue
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    ruuuuuuuuuuuuuuuuuuuu
-    dealuuuuuuuuuuuuuuuur
-)";
+const char *const Base = ThreeMothsBoard;
 
 // A short board whose columns close up under the cursor.
 const char *const Short = R"(

@@ -27,24 +27,7 @@ Q_DECLARE_METATYPE(Cell)
 
 namespace {
 
-// Most cases start from this board: moths at (1,13), (5,0) and (20,7); the
-// pieces around them point where each case needs.
-const char *const Base = R"(
-    uuuuueuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    luuuuuuuuuuuuuuuuuuue
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    ruuuuuuuuuuuuuuuuuuuu
-    dealuuuuuuuuuuuuuuuur
-)";
+const char *const Base = ThreeMothsBoard;
 
 QPoint centreOf(Cell cell)
 {

@@ -13,3 +13,23 @@ inline Board boardPicture(const char *text)
         qFatal("bad board picture:\n%s", text);
     return *board;
 }
+
+// The board most window tests start from: moths at (5,0), (20,7) and (1,13),
+// and beside them pieces that point across the board's edges; a test changes
+// only the cells its case needs.
+inline constexpr const char *ThreeMothsBoard = R"(
+    uuuuueuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    luuuuuuuuuuuuuuuuuuue
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    uuuuuuuuuuuuuuuuuuuuu
+    ruuuuuuuuuuuuuuuuuuuu
+    dealuuuuuuuuuuuuuuuur
+)";
