@@ -103,6 +103,9 @@ private:
     // moths; fails the test with both boards otherwise.
     void expectScreen(const Board &expected, std::chrono::milliseconds timeout = 60s);
     void press(Cell cell, int button = 1);
+    // Presses the first piece that destroys a moth, plays the same press on
+    // model, and waits for the screen to show the result.
+    void pressAPieceThatHitsAMoth(Board &model);
 
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<GameUnderTest> m_game;
@@ -191,6 +194,15 @@ void TestEndToEnd::press(Cell cell, int button)
     QVERIFY(m_desktop->click(m_main, centre, button));
 }
 
+void TestEndToEnd::pressAPieceThatHitsAMoth(Board &model)
+{
+    const std::optional<Cell> cell = findCell([&](Cell at) { return hitsMoth(model, at); });
+    QVERIFY(cell);
+    playPress(model, *cell);
+    press(*cell);
+    expectScreen(model);
+}
+
 void TestEndToEnd::startUp()
 {
     startGame();
@@ -252,11 +264,9 @@ void TestEndToEnd::f2DealsANewBoard()
     if (QTest::currentTestFailed())
         return;
     Board model = m_startBoard;
-    const std::optional<Cell> cell = findCell([&](Cell at) { return hitsMoth(model, at); });
-    QVERIFY(cell);
-    playPress(model, *cell);
-    press(*cell);
-    expectScreen(model);
+    pressAPieceThatHitsAMoth(model);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(m_desktop->keys(m_main, QStringLiteral("F2")));
     // The whole board dealt again, with a full gauge.
@@ -280,11 +290,7 @@ void TestEndToEnd::altBackspaceStepsBack()
     if (QTest::currentTestFailed())
         return;
     Board model = m_startBoard;
-    const std::optional<Cell> cell = findCell([&](Cell at) { return hitsMoth(model, at); });
-    QVERIFY(cell);
-    playPress(model, *cell);
-    press(*cell);
-    expectScreen(model);
+    pressAPieceThatHitsAMoth(model);
     if (QTest::currentTestFailed())
         return;
 
