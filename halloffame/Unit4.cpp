@@ -4,6 +4,7 @@
 #include "enterkey.h"
 #include "errorbox.h"
 #include "famefile.h"
+#include "famelocation.h"
 #include "famename.h"
 #include "fameranking.h"
 #include "fonts.h"
@@ -237,9 +238,11 @@ void Ttopten::FormCreate()
     levno->setText(QStringLiteral("( уровень ") + digits + QStringLiteral(" )"));
     fitToWidth(levno);
     repaint();
-    fameFile = fameFilePath(digits);
+    m_fameLocation = locateFameFile(fameFilePath(digits), playerFameFolder());
+    fameFile = m_fameLocation.saveTo;
 
-    const std::optional<QByteArray> bytes = readFameFile(fameFile);
+    const QString &source = m_fameLocation.readFrom;
+    const std::optional<QByteArray> bytes = readFameFile(source);
     const QStringList lines = bytes ? splitFameLines(decodeFameText(*bytes)) : QStringList();
     suburb->setPlainText(joinedLines(lines));
 
@@ -252,11 +255,11 @@ void Ttopten::FormCreate()
     } else {
         // The level starts from its default rows, never from the rows of the
         // level shown before: closing would save those into this file.
-        showErrorBox(cannotOpenMessage(fameFile));
+        showErrorBox(cannotOpenMessage(source));
         reading.table = defaultFameTable(digits);
     }
     if (reading.damage)
-        showErrorBox(fameDamageMessage(fameFile, *reading.damage));
+        showErrorBox(fameDamageMessage(source, *reading.damage));
     fameTable = reading.table;
     displayedTable = fameTable;
     showDisplayedTable();
@@ -348,7 +351,7 @@ void Ttopten::Button1Click()
 {
     const QStringList lines = fameLines(displayedTable);
     newdata->setPlainText(joinedLines(lines));
-    if (!writeFameFile(fameFile, encodeFameLines(lines))) {
+    if (!saveFameFile(m_fameLocation, encodeFameLines(lines))) {
         offerRetryOrLeave();
         return;
     }

@@ -2,6 +2,7 @@
 // of a won game's result under the player's name.
 #pragma once
 
+#include "famelocation.h"
 #include "famerow.h"
 
 #include <QPointer>
@@ -75,6 +76,7 @@ private:
     void offerRetryOrLeave();
     void finishClosing();
 
+    FameLocation m_fameLocation; // where fameFile is read and saved for this player
     QPointer<QMessageBox> m_saveFailedBox;
 };
 
