@@ -1,0 +1,85 @@
+#!/bin/sh
+# As an ordinary user, starts the program of an unpacked package under Xvfb,
+# opens the hall of fame from the menu and closes it, and checks that the
+# closing saved the table into the player's data folder.
+# Usage: play_installed.sh ROOT STARTING_FAME0
+set -eu
+
+root=$1
+starting=$2
+game=$root/usr/lib/zibrunki
+work=$(mktemp -d)
+pids=""
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/game.log" ] && cat "$work/game.log" >&2
+    exit 1
+}
+
+# Repeats the command for up to $1 seconds until it succeeds.
+within() {
+    seconds=$1
+    shift
+    tries=$((seconds * 5))
+    while ! "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.2
+    done
+}
+
+# A home of its own, so neither the real one nor XDG_DATA_HOME is touched.
+export HOME="$work/home"
+mkdir "$HOME"
+unset XDG_DATA_HOME
+saved=$HOME/.local/share/zibrunki/fame/fame0
+[ ! -w "$game" ] && [ ! -w "$game/fame" ] && [ ! -w "$game/fame/fame0" ] \
+    || fail "this user can write the game folder; the check needs one it cannot"
+
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
+pids="$!"
+within 20 grep -q . "$work/display" || fail "Xvfb named no display"
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+pids="$! $pids"
+within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    || fail "openbox did not take over $DISPLAY"
+
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
+    "$root/usr/games/zibrunki" >"$work/game.log" 2>&1 &
+game_pid=$!
+pids="$game_pid $pids"
+
+visible() { xdotool search --onlyvisible --pid "$game_pid" --name "^$1\$" | head -n 1; }
+within 60 sh -c "xdotool search --onlyvisible --pid $game_pid --name '^Зибрунки\$'" \
+    || fail "the main window did not show"
+main=$(visible Зибрунки)
+
+# The start-up opening of level 0 has made the player's copy. Give it LF
+# line ends: only a save by the closing step brings the CR LF back.
+within 10 test -f "$saved" || fail "no player's copy of fame0 at start-up"
+cmp -s "$saved" "$starting" || fail "the player's copy is not the starting table"
+tr -d '\r' <"$starting" >"$saved"
+
+# "Игра" > "Зал славы", then "Закрыть".
+xdotool mousemove --window "$main" 20 10 click 1
+sleep 0.5
+xdotool key Down Down Return
+within 30 sh -c "xdotool search --onlyvisible --pid $game_pid --name '^Зал славы\$'" \
+    || fail "the hall of fame did not open"
+hall=$(visible "Зал славы")
+xdotool mousemove --window "$hall" 160 372 click 1
+within 30 sh -c "! xdotool search --onlyvisible --pid $game_pid --name '^Зал славы\$'" \
+    || fail "the hall of fame did not close"
+
+cmp -s "$saved" "$starting" || fail "the closing did not save into $saved"
+cmp -s "$game/fame/fame0" "$starting" || fail "the installed fame0 changed"
+kill -0 "$game_pid" || fail "the program ended"
+echo "saved into $saved"
