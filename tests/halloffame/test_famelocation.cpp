@@ -9,6 +9,7 @@
 #include "windowplacement.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,10 +39,10 @@ QStringList tableLines(int level, const QString &owner)
     return lines;
 }
 
-// The table once a win of 2000 points under "Вася" has been ranked into it.
+// The table once a win of 99999 points under "Вася" has been ranked into it.
 QStringList withNewBest(QStringList lines, int level)
 {
-    lines.prepend(QStringLiteral("Вася®%1®2000®").arg(level));
+    lines.prepend(QStringLiteral("Вася®%1®99999®").arg(level));
     lines.removeLast();
     return lines;
 }
@@ -74,6 +75,19 @@ ino_t inodeOf(const QString &path)
 {
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Types the text as key presses carrying it, the way a keyboard layout
+// delivers Cyrillic.
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar character : text) {
+        const int key = character.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 QMessageBox *visibleBox(const QString &objectName)
@@ -136,19 +150,22 @@ class TestFameLocation : public QObject
         Form1->N4Click();
     }
 
-    // A won game of 2000 points at the level, entered as "Вася".
-    void winAndEnterName(int level)
+    // A won game of 99999 points at the level, entered as "Вася"; false when
+    // no entry was offered.
+    bool winAndEnterName(int level)
     {
         Form1->level = level;
         Form1->fameLevel = QString::number(level);
-        Form1->famePoints = QStringLiteral("2000");
+        Form1->famePoints = QStringLiteral("99999");
         topten->setKorobkaScore(Form1->famePoints);
         Form1->setEnabled(false);
         Form1->fameEntryPending = true;
         showWindow(topten);
-        QVERIFY(topten->Edit1->isEnabled());
-        QTest::keyClicks(topten->Edit1, QStringLiteral("Вася"));
+        if (!topten->Edit1->isEnabled())
+            return false;
+        type(topten->Edit1, QStringLiteral("Вася"));
         QTest::mouseClick(topten->Button2, Qt::LeftButton);
+        return true;
     }
 
     void closeWindow() { QTest::mouseClick(topten->Button1, Qt::LeftButton); }
@@ -216,7 +233,7 @@ private slots:
             setRights(m_folder->filePath(QStringLiteral("fame")), ReadOnlyFolder);
 
         start();
-        winAndEnterName(4);
+        QVERIFY(winAndEnterName(4));
         closeWindow();
         QVERIFY(!topten->isVisible());
         QVERIFY(!visibleBox(QStringLiteral("saveFailedBox")));
@@ -258,7 +275,7 @@ private slots:
         QCOMPARE(shownNames().first(), QStringLiteral("Свой 1"));
         closeWindow();
 
-        winAndEnterName(3);
+        QVERIFY(winAndEnterName(3));
         closeWindow();
         QCOMPARE(bytesOf(playerCopy(3)),
                  windows1251(withNewBest(tableLines(3, QStringLiteral("Свой")), 3)));
@@ -280,7 +297,7 @@ private slots:
         setRights(dataHome(), ReadOnlyFolder);
 
         start();
-        winAndEnterName(2);
+        QVERIFY(winAndEnterName(2));
         QCOMPARE(shownNames().first(), QStringLiteral("Вася"));
         closeWindow();
         QMessageBox *box = visibleBox(QStringLiteral("saveFailedBox"));
@@ -297,7 +314,7 @@ private slots:
         QVERIFY(!visibleBox(QStringLiteral("saveFailedBox")));
         QVERIFY(!topten->isVisible());
         QVERIFY(Form1->isEnabled());
-        QVERIFY(bytesOf(playerCopy(2)).startsWith(windows1251({QStringLiteral("Вася®2®2000®")})));
+        QVERIFY(bytesOf(playerCopy(2)).startsWith(windows1251({QStringLiteral("Вася®2®99999®")})));
         QCOMPARE(bytesOf(installed(2)), shipped);
     }
 };
