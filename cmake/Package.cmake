@@ -12,14 +12,14 @@ set(CPACK_PACKAGE_NAME zibrunki)
 set(CPACK_PACKAGE_VENDOR "Студия Зибрунки")
 set(CPACK_PACKAGE_CONTACT "Студия Зибрунки <zibrunki@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "moth-swatting puzzle with arrow pieces")
-set(CPACK_PACKAGE_DESCRIPTION
+# string(CONCAT), not a list, so a semicolon stays in the text.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Зибрунки is a single-player puzzle with a Russian interface. A board of\n"
     "coloured pieces, each with an arrow, hides moths among them. A clicked piece\n"
     "is destroyed together with the cell its arrow points at, the board wrapping\n"
-    "around at its edges; columns fall and close up. Destroy every moth before\n"
-    "the pieces run out. Ten levels, one step back, music, and a hall of fame\n"
-    "per level kept for each player.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+    "around at its edges; then columns fall and close up. Destroy every moth\n"
+    "before the pieces run out. Ten levels, one step back, music, and a hall of\n"
+    "fame per level kept for each player.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)

@@ -63,7 +63,7 @@ runtime=$(sed -n '/^game_packages="/,/"$/p' "$source/scripts/setup-debian" | tr 
 [ -n "$runtime" ] || fail "no font or sound font package found in scripts/setup-debian"
 for package in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-mixer-2.0-0 \
     libfluidsynth3 $runtime; do
-    echo "$depends" | tr ',' '\n' | grep -Eq "^ *$package( |$)" \
+    echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qxF "$package" \
         || fail "Depends lacks $package"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"

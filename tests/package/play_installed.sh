@@ -57,8 +57,8 @@ XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
 game_pid=$!
 pids="$game_pid $pids"
 
-visible() { xdotool search --onlyvisible --pid "$game_pid" --name "^$1\$" | head -n 1; }
-within 60 sh -c "xdotool search --onlyvisible --pid $game_pid --name '^Зибрунки\$'" \
+visible() { xdotool search --all --onlyvisible --pid "$game_pid" --name "^$1\$" | head -n 1; }
+within 60 sh -c "xdotool search --all --onlyvisible --pid $game_pid --name '^Зибрунки\$'" \
     || fail "the main window did not show"
 main=$(visible Зибрунки)
 
@@ -72,11 +72,11 @@ tr -d '\r' <"$starting" >"$saved"
 xdotool mousemove --window "$main" 20 10 click 1
 sleep 0.5
 xdotool key Down Down Return
-within 30 sh -c "xdotool search --onlyvisible --pid $game_pid --name '^Зал славы\$'" \
+within 30 sh -c "xdotool search --all --onlyvisible --pid $game_pid --name '^Зал славы\$'" \
     || fail "the hall of fame did not open"
 hall=$(visible "Зал славы")
 xdotool mousemove --window "$hall" 160 372 click 1
-within 30 sh -c "! xdotool search --onlyvisible --pid $game_pid --name '^Зал славы\$'" \
+within 30 sh -c "! xdotool search --all --onlyvisible --pid $game_pid --name '^Зал славы\$'" \
     || fail "the hall of fame did not close"
 
 cmp -s "$saved" "$starting" || fail "the closing did not save into $saved"
