@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     int pieces = 0;
     for (int run = 0; run < Runs; ++run) {
         Form1->restart(); // a fresh board, the playfield enabled
-        Board board = Form1->board;
+        Board board = Form1->game.board();
         for (int c = 0; c < Columns; ++c)
             for (int r = 0; r < Rows; ++r)
                 if (isMoth(board[c][r]))
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         dropPass(board);
         collapseColumns(board);
         pieces = board.pieceCount();
-        Form1->board = board;
+        Form1->game.startFrom(board);
         Form1->molb->setValue(0); // the last moth is gone
         Form1->Playfield->RedrawBoard(board);
         settle(300);
@@ -82,7 +82,7 @@ int main(int argc, char **argv)
         Form1->PlayfieldMouseDown(Qt::LeftButton, 0, 0);
         syncWithServer();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (Form1->score != pieces * 100 || Form1->board.pieceCount() != 0 ||
+        if (Form1->game.score() != pieces * 100 || Form1->game.board().pieceCount() != 0 ||
             !topten->isVisible()) {
             std::fprintf(stderr, "bench_sweep: the press did not run the whole sweep\n");
             return 1;

@@ -1,32 +1,52 @@
 #include "rules.h"
 
+#include "game.h"
+
 namespace {
 
-Cell leftOf(Cell at) { return {at.c == 0 ? Columns - 1 : at.c - 1, at.r}; }
-Cell rightOf(Cell at) { return {at.c == Columns - 1 ? 0 : at.c + 1, at.r}; }
-Cell below(Cell at) { return {at.c, at.r == Rows - 1 ? 0 : at.r + 1}; }
-Cell above(Cell at) { return {at.c, at.r == 0 ? Rows - 1 : at.r - 1}; }
+Cell leftOf(Cell at)
+{
+    return {at.c == 0 ? Columns - 1 : at.c - 1, at.r};
+}
+Cell rightOf(Cell at)
+{
+    return {at.c == Columns - 1 ? 0 : at.c + 1, at.r};
+}
+Cell below(Cell at)
+{
+    return {at.c, at.r == Rows - 1 ? 0 : at.r + 1};
+}
+Cell above(Cell at)
+{
+    return {at.c, at.r == 0 ? Rows - 1 : at.r - 1};
+}
 
 } // namespace
 
 Targets targetsOf(CellCode piece, Cell at)
 {
     switch (piece) {
-    case CellCode::L: return {{leftOf(at)}, 1};
-    case CellCode::R: return {{rightOf(at)}, 1};
-    case CellCode::D: return {{below(at)}, 1};
-    case CellCode::U: return {{above(at)}, 1};
-    case CellCode::A: return {{leftOf(at), rightOf(at), below(at), above(at)}, 4};
+    case CellCode::L:
+        return {{leftOf(at)}, 1};
+    case CellCode::R:
+        return {{rightOf(at)}, 1};
+    case CellCode::D:
+        return {{below(at)}, 1};
+    case CellCode::U:
+        return {{above(at)}, 1};
+    case CellCode::A:
+        return {{leftOf(at), rightOf(at), below(at), above(at)}, 4};
     case CellCode::No:
-    case CellCode::E: break;
+    case CellCode::E:
+        break;
     }
     return {};
 }
 
 bool cellHit(Cell cell, int x, int y)
 {
-    return cell.c * CellSize + 1 <= x && x <= cell.c * CellSize + CellSize
-           && cell.r * CellSize + 1 <= y && y <= cell.r * CellSize + CellSize;
+    return cell.c * CellSize + 1 <= x && x <= cell.c * CellSize + CellSize &&
+           cell.r * CellSize + 1 <= y && y <= cell.r * CellSize + CellSize;
 }
 
 std::optional<Cell> cellAt(int x, int y)
@@ -98,16 +118,14 @@ std::vector<Cell> sweepOrder(const Board &board)
 
 PressReport playPress(Board &board, Cell at)
 {
-    PressReport report;
-    const CellCode piece = board.at(at);
-    if (isPiece(piece)) {
-        report.fired = true;
-        board.at(at) = CellCode::No;
-        const Targets targets = targetsOf(piece, at);
-        for (Cell target : targets.list())
-            report.mothsHit += resolveTarget(board, target) ? 1 : 0;
-    }
-    dropPass(board);
-    collapseColumns(board);
-    return report;
+    struct ShotRecorder final : PressView
+    {
+        PressReport report;
+        void fired(const Shot &shot) override { report = {true, shot.mothsHit()}; }
+    } recorder;
+    Game game;
+    game.startFrom(board);
+    game.press(Game::Button::Left, at, recorder);
+    board = game.board();
+    return recorder.report;
 }

@@ -46,9 +46,9 @@ bool collapseColumns(Board &board);
 // left to right within a row.
 std::vector<Cell> sweepOrder(const Board &board);
 
-// A whole left press on a cell, played in the core alone: fire the piece (if
-// the cell holds one), drop pass, column collapse. The window runs the same
-// steps one by one with its drawing and sound in between; this is for tools,
+// A whole left press on a cell, played by the game model on its own with
+// nothing shown: fire the piece (if the cell holds one), drop pass, outcome
+// (the bonus sweep of a win included), column collapse. For tools,
 // benchmarks and checks that need only the resulting board.
 struct PressReport
 {

@@ -1,6 +1,5 @@
 #include "Unit4.h"
 
-#include "Unit1.h"
 #include "enterkey.h"
 #include "errorbox.h"
 #include "famefile.h"
@@ -8,6 +7,7 @@
 #include "famename.h"
 #include "fameranking.h"
 #include "fonts.h"
+#include "game.h"
 #include "namefield.h"
 
 #include <QCloseEvent>
@@ -70,15 +70,6 @@ QFrame *makeBevel(QWidget *parent, const char *name, const QRect &geometry)
     return bevel;
 }
 
-QPlainTextEdit *makeHolder(QWidget *parent, const char *name)
-{
-    auto *holder = new QPlainTextEdit(parent);
-    holder->setObjectName(QLatin1String(name));
-    holder->setFocusPolicy(Qt::NoFocus);
-    holder->hide();
-    return holder;
-}
-
 // A column of the table: shown, never edited, never focused; black on white
 // even though it is disabled.
 QPlainTextEdit *makeColumn(QWidget *parent, const char *name, const QRect &geometry)
@@ -119,9 +110,10 @@ QString joinedLines(const QStringList &lines)
 
 } // namespace
 
-Ttopten::Ttopten(QWidget *parent)
-    : QWidget(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+Ttopten::Ttopten(FameHandOff &handOff, const Game &game, QWidget *mainWindow)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowStaysOnTopHint),
+      m_handOff(handOff), m_game(game), m_mainWindow(mainWindow)
 {
     topten = this;
     setObjectName(QStringLiteral("topten"));
@@ -196,19 +188,6 @@ void Ttopten::buildLayout()
     }
     setTabOrder(Edit1, Button2);
     setTabOrder(Button2, Button1);
-
-    leveller = makeHolder(this, "leveller");
-    suburb = makeHolder(this, "suburb");
-    newdata = makeHolder(this, "newdata");
-    korobka = makeHolder(this, "korobka");
-    korobka->setPlainText(QStringLiteral("0")); // no game won yet
-}
-
-void Ttopten::setKorobkaScore(const QString &scoreText)
-{
-    QStringList lines = korobka->toPlainText().split(u'\n');
-    lines[0] = scoreText;
-    korobka->setPlainText(joinedLines(lines));
 }
 
 void Ttopten::showEvent(QShowEvent *event)
@@ -234,7 +213,7 @@ void Ttopten::closeEvent(QCloseEvent *event)
 
 void Ttopten::FormCreate()
 {
-    const QString digits = QString::number(Form1->level);
+    const QString digits = QString::number(m_game.level());
     levno->setText(QStringLiteral("( уровень ") + digits + QStringLiteral(" )"));
     fitToWidth(levno);
     repaint();
@@ -244,10 +223,8 @@ void Ttopten::FormCreate()
     const QString &source = m_fameLocation.readFrom;
     const std::optional<QByteArray> bytes = readFameFile(source);
     const QStringList lines = bytes ? splitFameLines(decodeFameText(*bytes)) : QStringList();
-    suburb->setPlainText(joinedLines(lines));
 
     names->clear();
-    leveller->clear();
     points->clear();
     FameReading reading;
     if (bytes) {
@@ -269,15 +246,11 @@ void Ttopten::FormCreate()
 
 void Ttopten::showDisplayedTable()
 {
-    // Three passes: all names, then all levels, then all points.
+    // All names, then all points.
     QStringList columnLines;
     for (const FameRow &row : displayedTable)
         columnLines.append(row.name);
     names->setPlainText(joinedLines(columnLines));
-    columnLines.clear();
-    for (const FameRow &row : displayedTable)
-        columnLines.append(row.level);
-    leveller->setPlainText(joinedLines(columnLines));
     columnLines.clear();
     for (const FameRow &row : displayedTable)
         columnLines.append(row.points);
@@ -289,10 +262,8 @@ void Ttopten::qualification()
     // An opening from the menu never offers an entry, whatever korobka holds.
     bool offer = false;
     try {
-        if (Form1->fameEntryPending) {
-            const QString score = korobka->toPlainText().section(u'\n', 0, 0);
-            offer = reachesTable(comparablePoints(score), fameTable);
-        }
+        if (m_handOff.fameEntryPending)
+            offer = reachesTable(comparablePoints(korobka), fameTable);
     } catch (const FamePointsError &) {
         setEntryControlsEnabled(false);
         throw;
@@ -313,21 +284,21 @@ void Ttopten::Edit1KeyDown(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    Form1->playerName = nameSubmittedWithEnter(Edit1->text());
+    m_handOff.playerName = nameSubmittedWithEnter(Edit1->text());
     RankEntry();
     endOfEntry();
 }
 
 void Ttopten::Button2Click()
 {
-    Form1->playerName = nameSubmittedWithOk(Edit1->text());
+    m_handOff.playerName = nameSubmittedWithOk(Edit1->text());
     RankEntry();
     endOfEntry();
 }
 
 void Ttopten::RankEntry()
 {
-    const FameRow entry{Form1->playerName, Form1->fameLevel, Form1->famePoints};
+    const FameRow entry{m_handOff.playerName, m_handOff.fameLevel, m_handOff.famePoints};
     if (!isWellFormedFameField(entry.level))
         throw FamePointsError(
             QStringLiteral("\"%1\" is not a level").arg(entry.level).toStdString());
@@ -342,15 +313,14 @@ void Ttopten::endOfEntry()
     Edit1->setEnabled(false);
     Edit1->repaint();
     Button2->setEnabled(false);
-    Form1->fameEntryPending = false;
+    m_handOff.fameEntryPending = false;
 }
 
 // ---- Closing ---------------------------------------------------------------
 
 void Ttopten::Button1Click()
 {
-    const QStringList lines = fameLines(displayedTable);
-    newdata->setPlainText(joinedLines(lines));
+    const QStringList lines = fameLines(displayedTable); // the ten lines being saved
     if (!saveFameFile(m_fameLocation, encodeFameLines(lines))) {
         offerRetryOrLeave();
         return;
@@ -400,7 +370,7 @@ void Ttopten::offerRetryOrLeave()
 // The last steps of the closing step, also the way out without saving.
 void Ttopten::finishClosing()
 {
-    Form1->fameEntryPending = false;
+    m_handOff.fameEntryPending = false;
     hide();
-    Form1->setEnabled(true);
+    m_mainWindow->setEnabled(true);
 }

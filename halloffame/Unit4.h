@@ -2,12 +2,14 @@
 // of a won game's result under the player's name.
 #pragma once
 
+#include "famehandoff.h"
 #include "famelocation.h"
 #include "famerow.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class Game;
 class NameField;
 class QFrame;
 class QLabel;
@@ -19,19 +21,22 @@ class Ttopten : public QWidget
 {
     Q_OBJECT
 public:
-    // Builds the window hidden and runs the opening step for the level in
-    // play; a missing or damaged fame file is reported, never fatal.
-    explicit Ttopten(QWidget *parent = nullptr);
+    // Builds the window hidden and runs the opening step for the level of
+    // the game in play; a missing or damaged fame file is reported, never
+    // fatal. The main window is the one that closing enables again.
+    Ttopten(FameHandOff &handOff, const Game &game, QWidget *mainWindow);
     ~Ttopten() override;
 
-    // Puts the won game's score into the first line of korobka.
-    void setKorobkaScore(const QString &scoreText);
+    // The won game's score as handed over, which the qualification compares
+    // with the table: the same text as famePoints, "0" until a game is won.
+    QString korobka = QStringLiteral("0");
 
     // The level's file as built at the last opening, and its table as loaded
     // then; the ranking compares against that table.
     QString fameFile;
     FameTable fameTable;
-    // What the columns show and the closing step writes.
+    // What the columns show and the closing step writes; the level of each
+    // place is held here and never shown.
     FameTable displayedTable;
 
     // Controls.
@@ -49,11 +54,6 @@ public:
     NameField *Edit1 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
-    // Hidden holders.
-    QPlainTextEdit *leveller = nullptr;
-    QPlainTextEdit *suburb = nullptr;
-    QPlainTextEdit *newdata = nullptr;
-    QPlainTextEdit *korobka = nullptr; // the hand-off score
 
     // Event handlers, named after their control and event.
     void FormCreate(); // the opening step, at creation and at every showing
@@ -76,6 +76,9 @@ private:
     void offerRetryOrLeave();
     void finishClosing();
 
+    FameHandOff &m_handOff;
+    const Game &m_game;
+    QWidget *m_mainWindow;
     FameLocation m_fameLocation; // where fameFile is read and saved for this player
     QPointer<QMessageBox> m_saveFailedBox;
 };

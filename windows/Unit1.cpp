@@ -11,7 +11,6 @@
 #include "menushortcuts.h"
 #include "mothgauge.h"
 #include "playfield.h"
-#include "rules.h"
 #include "windowplacement.h"
 
 #include <QActionGroup>
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -52,15 +50,14 @@ unsigned clockSeed()
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
-    : QMainWindow(parent)
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setFont(sansFont(11));
 
     buildLayout();
@@ -101,7 +98,7 @@ void TForm1::buildLayout()
 
     Playfield = new PlayfieldControl(client);
     Playfield->move(17, 3);
-    Playfield->setBoard(&board);
+    Playfield->setBoard(&game.board());
     Playfield->setFocus(); // the board takes the keys when the window opens
     connect(Playfield, &PlayfieldControl::pressed, this, [this](Qt::MouseButton button, QPoint at) {
         runHandler([&] { PlayfieldMouseDown(button, at.x(), at.y()); });
@@ -109,11 +106,6 @@ void TForm1::buildLayout()
 
     molb = new MothGauge(client);
     molb->setGeometry(14, 315, 450, 25);
-
-    btmove = new QPushButton(QStringLiteral("btmove"), client);
-    btmove->setObjectName(QStringLiteral("btmove"));
-    btmove->hide();
-    connect(btmove, &QPushButton::clicked, this, [this] { runHandler([this] { btmoveClick(); }); });
 
     sbar = new QStatusBar(this);
     sbar->setObjectName(QStringLiteral("sbar"));
@@ -238,10 +230,15 @@ void TForm1::setStatusText(int panel, const QString &text)
 
 // ---- New game --------------------------------------------------------------
 
-void TForm1::dealBoard()
+void TForm1::showNewBoard()
 {
-    board = deal(level, random);
-    Playfield->RedrawBoard(board);
+    Playfield->RedrawBoard(game.board());
+}
+
+void TForm1::showScore(int score)
+{
+    scoreText = QString::number(score);
+    setStatusText(0, ScorePrefix + scoreText);
 }
 
 void TForm1::startMusic()
@@ -261,13 +258,13 @@ void TForm1::startMusic()
 
 void TForm1::FormCreate()
 {
-    level = 0;
-    random.seed(clockSeed());
-    score = 0;
-    fameLevel = QString::number(level);
+    game.setLevel(0);
+    game.newGame(clockSeed());
+    fameLevel = QString::number(game.level());
     famePoints = QStringLiteral("0");
-    dealBoard();
-    molb->setMaximum(mothCountForLevel(level));
+    showNewBoard();
+    // Only the maximum: the gauge's design value is clamped down to it.
+    molb->setMaximum(game.mothsMaximum());
     molb->repaint();
     setStatusText(1, musicOn ? MusicOnText : MusicOffText);
     startMusic();
@@ -275,18 +272,16 @@ void TForm1::FormCreate()
 
 void TForm1::restart()
 {
-    random.seed(clockSeed());
-    score = 0;
-    N5001->setEnabled(false);
+    game.newGame(clockSeed());
+    N5001->setEnabled(game.canStepBack());
     Playfield->setEnabled(true);
-    levelItems[level]->setChecked(true);
-    scoreText = QString::number(score);
-    setStatusText(0, ScorePrefix + scoreText);
-    dealBoard();
-    molb->setMaximum(mothCountForLevel(level));
-    molb->setValue(mothCountForLevel(level));
+    levelItems[game.level()]->setChecked(true);
+    showScore(game.score());
+    showNewBoard();
+    molb->setMaximum(game.mothsMaximum());
+    molb->setValue(game.mothsLeft());
     molb->repaint();
-    setStatusText(2, QStringLiteral("Уровень %1").arg(level));
+    setStatusText(2, QStringLiteral("Уровень %1").arg(game.level()));
     const ChannelMode mode = musplayer->Mode();
     if (mode == ChannelMode::Open || mode == ChannelMode::Playing)
         musplayer->Close();
@@ -295,7 +290,7 @@ void TForm1::restart()
 
 void TForm1::levelItemClick(int newLevel)
 {
-    level = newLevel;
+    game.setLevel(newLevel);
     restart();
 }
 
@@ -308,64 +303,42 @@ void TForm1::N1Click()
 
 void TForm1::PlayfieldMouseDown(Qt::MouseButton button, int X, int Y)
 {
-    if (button == Qt::LeftButton) {
-        const std::optional<Cell> hit = cellAt(X, Y);
-        if (hit && isPiece(board.at(*hit))) {
-            takeUndoSnapshot();
-            firePiece(*hit);
-        }
-        const ColumnSet moved = dropPass(board);
-        for (int c = 0; c < Columns; ++c)
-            if (moved.test(c))
-                Playfield->RedrawColumn(board, c);
-        outcomeStep();
-    }
-    // The collapse is btmove's click handler; it runs at the end of every
-    // press, also after a won game has disabled the window, so it is called
-    // directly rather than through the (then disabled) button.
-    btmoveClick();
+    // The game runs the steps of the press in their order and calls back
+    // below after each, so that it is drawn, heard and shown as it happens.
+    // The collapse also runs after a won game has disabled the window.
+    game.press(button == Qt::LeftButton ? Game::Button::Left : Game::Button::Other, cellAt(X, Y),
+               *this);
 }
 
-void TForm1::takeUndoSnapshot()
+void TForm1::fired(const Shot &shot)
 {
-    N5001->setEnabled(true);
-    undoMothsLeft = molb->value();
-    undoScore = score;
-    undoBoard = board;
-}
-
-void TForm1::resolveTarget(Cell target)
-{
-    if (::resolveTarget(board, target)) {
-        score += 100;
-        molb->setValue(molb->value() - 1);
+    N5001->setEnabled(game.canStepBack()); // the snapshot was taken
+    const Cell at = shot.at;
+    const std::span<const Cell> targets = shot.targets.list();
+    // The gauge drops one moth at a time; it repaints itself at once, so the
+    // drop shows while the sound plays. The score waits for the outcome.
+    auto lowerGauge = [&](std::size_t target) {
+        if (!shot.mothHit[target])
+            return;
+        molb->setValue(shot.mothsLeftAfter[target]);
         mothHit = true;
-    }
-}
-
-void TForm1::firePiece(Cell at)
-{
-    const CellCode piece = board.at(at);
-    const Targets targets = targetsOf(piece, at);
-    if (piece == CellCode::A) {
+    };
+    if (shot.piece == CellCode::A) {
         Playfield->DrawTile(Tile::Expl, at.c, at.r);
-        for (Cell target : targets.list())
+        for (const Cell target : targets)
             Playfield->DrawTile(Tile::Expl, target.c, target.r);
-        board.at(at) = CellCode::No;
         Playfield->RefreshPlayfield();
-        for (Cell target : targets.list())
-            resolveTarget(target);
+        for (std::size_t k = 0; k < targets.size(); ++k)
+            lowerGauge(k);
     } else {
-        const Cell target = targets.cells[0];
         Playfield->DrawTile(Tile::Expl, at.c, at.r);
-        board.at(at) = CellCode::No;
-        Playfield->DrawTile(Tile::Expl, target.c, target.r);
-        resolveTarget(target);
+        Playfield->DrawTile(Tile::Expl, targets[0].c, targets[0].r);
+        lowerGauge(0);
         Playfield->RefreshPlayfield();
     }
     PlayEffectSound();
     Playfield->DrawTile(Tile::No, at.c, at.r);
-    for (Cell target : targets.list())
+    for (const Cell target : targets)
         Playfield->DrawTile(Tile::No, target.c, target.r);
 }
 
@@ -391,66 +364,73 @@ void TForm1::PlayEffectSound()
         mothHit = false;
 }
 
-void TForm1::btmoveClick()
+void TForm1::settled(const ColumnSet &moved)
 {
-    if (collapseColumns(board))
-        Playfield->RedrawBoard(board);
+    for (int c = 0; c < Columns; ++c)
+        if (moved.test(c))
+            Playfield->RedrawColumn(game.board(), c);
+}
+
+void TForm1::collapsed(bool boardMoved)
+{
+    btmoveClick(boardMoved);
+}
+
+void TForm1::btmoveClick(bool boardMoved)
+{
+    if (boardMoved)
+        Playfield->RedrawBoard(game.board());
 }
 
 // ---- The end of a game -----------------------------------------------------
 
-void TForm1::outcomeStep()
+void TForm1::scoreShown(int score)
 {
-    scoreText = QString::number(score);
-    setStatusText(0, ScorePrefix + scoreText);
-    if (board.pieceCount() == 0 && board.mothCount() > 0) {
-        hide();
-        showWindow(gover);
-    }
-    if (molb->value() == 0) {
-        bonusSweep();
-        handOffToHallOfFame();
-    }
+    showScore(score);
 }
 
-void TForm1::bonusSweep()
+void TForm1::lost()
 {
-    for (const Cell cell : sweepOrder(board)) {
-        Playfield->DrawTile(Tile::Expl, cell.c, cell.r);
-        score += 100;
-        scoreText = QString::number(score);
-        setStatusText(0, ScorePrefix + scoreText);
-        Playfield->RefreshPlayfield();
-        sbar->repaint();
-        Playfield->DrawTile(Tile::No, cell.c, cell.r);
-        board.at(cell) = CellCode::No;
-    }
+    hide();
+    showWindow(gover);
 }
 
-void TForm1::handOffToHallOfFame()
+// No pause between the pieces: each explosion and each new score is on the
+// screen at once, and the piece turns grey as the next one explodes.
+void TForm1::sweptPiece(Cell cell, int score)
 {
-    fameLevel = QString::number(level);
+    Playfield->DrawTile(Tile::Expl, cell.c, cell.r);
+    showScore(score);
+    Playfield->RefreshPlayfield();
+    sbar->repaint();
+    Playfield->DrawTile(Tile::No, cell.c, cell.r);
+}
+
+// The hand-off to the hall of fame, of the final score as the status bar
+// shows it.
+void TForm1::won(int /*finalScore*/)
+{
+    fameLevel = QString::number(game.level());
     famePoints = scoreText;
-    topten->setKorobkaScore(scoreText);
+    topten->korobka = scoreText;
     setEnabled(false);
     fameEntryPending = true;
     showWindow(topten);
     Playfield->setEnabled(false);
-    N5001->setEnabled(false);
+    N5001->setEnabled(game.canStepBack());
 }
 
 // ---- Step back -------------------------------------------------------------
 
 void TForm1::N5001Click()
 {
-    board = undoBoard;
-    Playfield->RedrawBoard(board);
-    molb->setValue(undoMothsLeft);
-    score = undoScore;
-    scoreText = QString::number(score);
-    setStatusText(0, ScorePrefix + scoreText);
+    if (!game.stepBack())
+        return; // nothing to go back to: the item was disabled
+    Playfield->RedrawBoard(game.board());
+    molb->setValue(game.mothsLeft());
+    showScore(game.score());
     back->Play();
-    N5001->setEnabled(false);
+    N5001->setEnabled(game.canStepBack());
 }
 
 // ---- Music -----------------------------------------------------------------

@@ -1,10 +1,10 @@
-// The main window: playfield, moth gauge, status bar and menu bar. It also
-// holds the state of the game in play, which the other windows read and
-// write directly through the one instance Form1.
+// The main window: playfield, moth gauge, status bar and menu bar. It owns
+// the game in play and shows what the game reports; the other windows reach
+// both directly through the one instance Form1.
 #pragma once
 
-#include "board.h"
-#include "deal.h"
+#include "famehandoff.h"
+#include "game.h"
 
 #include <QMainWindow>
 
@@ -17,11 +17,12 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
-class QPushButton;
 class QStatusBar;
 class QTimer;
 
-class TForm1 : public QMainWindow
+// The hand-off to the hall of fame is the main window's own, so that its
+// variables keep their names: Form1->fameLevel, Form1->fameEntryPending ...
+class TForm1 : public QMainWindow, public FameHandOff, private PressView
 {
     Q_OBJECT
 public:
@@ -31,37 +32,24 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The game in play.
-    Board board;
-    Board undoBoard;
-    int undoMothsLeft = 0;
-    int undoScore = 0;
-    int level = 0;
-    int score = 0;
+    // The game in play: level, board, score, moths left and the step back.
+    Game game;
     QString scoreText; // the score as last shown in the status bar
     bool musicOn = true;
-    bool mothHit = false;
-    GameRandom random;
-
-    // The hand-off of a won game to the hall of fame.
-    QString fameLevel;
-    QString famePoints;
-    bool fameEntryPending = false;
-    QString playerName;
+    bool mothHit = false; // chooses the next effect sound
 
     // Controls.
     PlayfieldControl *Playfield = nullptr;
     MothGauge *molb = nullptr;
     QStatusBar *sbar = nullptr;
     std::array<QLabel *, 4> sbarPanels{};
-    QPushButton *btmove = nullptr;
     QTimer *mustimer = nullptr;
 
     // Menu items.
-    QAction *N1 = nullptr;    // Новая
-    QAction *N4 = nullptr;    // Зал славы
-    QAction *N2 = nullptr;    // Выход
-    QAction *N9 = nullptr;    // music switch
+    QAction *N1 = nullptr;                  // Новая
+    QAction *N4 = nullptr;                  // Зал славы
+    QAction *N2 = nullptr;                  // Выход
+    QAction *N9 = nullptr;                  // music switch
     std::array<QAction *, 10> levelItems{}; // N00 .. N09
     QActionGroup *levelGroup = nullptr;
     QAction *N5001 = nullptr; // Шаг назад
@@ -85,7 +73,7 @@ public:
     // Event handlers, named after their control and event.
     void FormCreate();
     void PlayfieldMouseDown(Qt::MouseButton button, int X, int Y);
-    void btmoveClick();
+    void btmoveClick(bool boardMoved); // the column collapse, shown
     void N1Click();
     void N2Click();
     void N4Click();
@@ -105,14 +93,18 @@ private:
     void buildLayout();
     void buildMenus();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption);
-    void dealBoard();
+    void showNewBoard();
+    void showScore(int score);
     void startMusic();
-    void takeUndoSnapshot();
-    void firePiece(Cell at);
-    void resolveTarget(Cell target);
-    void outcomeStep();
-    void bonusSweep();
-    void handOffToHallOfFame();
+
+    // The steps of a press as the game reports them, drawn and played here.
+    void fired(const Shot &shot) override;
+    void settled(const ColumnSet &moved) override;
+    void scoreShown(int score) override;
+    void lost() override;
+    void sweptPiece(Cell cell, int score) override;
+    void won(int finalScore) override;
+    void collapsed(bool boardMoved) override;
 
     bool m_musicFailureReported = false;
     bool m_effectFailureReported = false;

@@ -29,7 +29,7 @@ bool DesktopGame::start()
 
 void DesktopGame::setBoard(const Board &board)
 {
-    Form1->board = board;
+    Form1->game.startFrom(board);
     Form1->Playfield->RedrawBoard(board);
     Form1->molb->setMaximum(board.mothCount());
     Form1->molb->setValue(board.mothCount());

@@ -202,8 +202,6 @@ private slots:
         for (QWidget *widget : QApplication::allWidgets()) {
             const QString where = widget->window()->objectName() + u'/' + widget->objectName();
             if (auto *button = qobject_cast<QPushButton *>(widget)) {
-                if (button == Form1->btmove)
-                    continue; // never shown: the collapse is run directly
                 ++buttons;
                 QVERIFY2(!said(button, QAccessible::Name).isEmpty(), qPrintable(where));
                 QVERIFY2(!said(button, QAccessible::Description).isEmpty(), qPrintable(where));

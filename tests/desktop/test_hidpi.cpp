@@ -102,7 +102,7 @@ private slots:
     void playfieldShowsEveryPixelAsABlock()
     {
         const Board board = boardPicture(AllCodes);
-        Form1->board = board;
+        Form1->game.startFrom(board);
         Form1->Playfield->RedrawBoard(board);
         Form1->Playfield->DrawTile(Tile::Expl, 20, 13); // and the eighth tile
         const QImage shown = Form1->Playfield->grab().toImage();

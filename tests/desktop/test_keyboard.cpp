@@ -72,7 +72,7 @@ bool pictureShowsBoard()
     for (int c = 0; c < Columns; ++c)
         for (int r = 0; r < Rows; ++r)
             if (picture.copy(c * 21 + 1, r * 21 + 1, 21, 21) !=
-                tileImage(TileForCode(Form1->board[c][r])))
+                tileImage(TileForCode(Form1->game.board()[c][r])))
                 return false;
     return true;
 }
@@ -258,9 +258,9 @@ private slots:
             points.append(press.at(1).toPoint());
         }
         QCOMPARE(points, presses);
-        QCOMPARE(QString::fromStdString(Form1->board.toText()),
+        QCOMPARE(QString::fromStdString(Form1->game.board().toText()),
                  QString::fromStdString(boardPicture(qPrintable(expected)).toText()));
-        QCOMPARE(Form1->score, score);
+        QCOMPARE(Form1->game.score(), score);
         QCOMPARE(tear.count() + die.count(), sounds);
         QCOMPARE(die.count(), score / 100); // no row hits two moths with one piece
         QCOMPARE(Form1->N5001->isEnabled(), sounds > 0);
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(DesktopGame::moveCursorTo({0, 12}));
         QCOMPARE(cellsDrawnOver(), (std::set<std::pair<int, int>>{{0, 12}, {1, 12}})); // r
         QTest::keyClick(Form1->Playfield, Qt::Key_Space);
-        QCOMPARE(Form1->board[0][12], CellCode::U); // fell from above
+        QCOMPARE(Form1->game.board()[0][12], CellCode::U); // fell from above
         QCOMPARE(cellsDrawnOver(), (std::set<std::pair<int, int>>{{0, 12}, {0, 11}}));
     }
 
@@ -343,16 +343,16 @@ private slots:
         DesktopGame::setBoard(before);
         QVERIFY(DesktopGame::moveCursorTo({0, 12}));
         QTest::keyClick(Form1->Playfield, Qt::Key_Space);
-        QVERIFY(Form1->board != before);
+        QVERIFY(Form1->game.board() != before);
         QTest::keyClick(Form1->Playfield, Qt::Key_Backspace, Qt::AltModifier);
-        QCOMPARE(Form1->board, before); // stepped back
+        QCOMPARE(Form1->game.board(), before); // stepped back
         QVERIFY(Form1->Playfield->cursorShown());
         QCOMPARE(Form1->Playfield->cursorCell(), (Cell{0, 12}));
 
         QSignalSpy newGames(Form1->N1, &QAction::triggered);
         QTest::keyClick(Form1->Playfield, Qt::Key_F2);
         QCOMPARE(newGames.count(), 1);
-        QCOMPARE(Form1->board.mothCount(), 9);
+        QCOMPARE(Form1->game.board().mothCount(), 9);
         QTest::keyClick(Form1->Playfield, Qt::Key_Left);
         QCOMPARE(Form1->Playfield->cursorCell(), (Cell{20, 12}));
     }

@@ -57,6 +57,15 @@ QStringList linesOf(const QPlainTextEdit *column)
     return column->toPlainText().split(u'\n');
 }
 
+// The level of each place of the table as shown, which no column shows.
+QStringList levelsHeld()
+{
+    QStringList levels;
+    for (const FameRow &row : topten->displayedTable)
+        levels.append(row.level);
+    return levels;
+}
+
 QList<QMessageBox *> visibleBoxes(const QString &objectName)
 {
     QList<QMessageBox *> boxes;
@@ -125,17 +134,17 @@ class TestFameWindow : public QObject
     // What the menu command "Зал славы" does.
     void openFromMenu(int level)
     {
-        Form1->level = level;
+        Form1->game.setLevel(level);
         Form1->N4Click();
     }
 
     // What a won game hands over before it shows the window.
     void openAfterWin(int level, const QString &score)
     {
-        Form1->level = level;
+        Form1->game.setLevel(level);
         Form1->fameLevel = QString::number(level);
         Form1->famePoints = score;
-        topten->setKorobkaScore(score);
+        topten->korobka = score;
         Form1->setEnabled(false);
         Form1->fameEntryPending = true;
         showWindow(topten);
@@ -213,10 +222,8 @@ private slots:
                 text = edit->text();
             QCOMPARE(text, QString::fromUtf8(control.text));
         }
-        for (const char *hidden : {"leveller", "suburb", "newdata", "korobka"}) {
-            auto *holder = topten->findChild<QPlainTextEdit *>(QLatin1String(hidden));
-            QVERIFY2(holder && !holder->isVisible(), hidden);
-        }
+        // The levels of the places are held but never shown.
+        QCOMPARE(topten->findChildren<QPlainTextEdit *>().size(), 3);
 
         QCOMPARE(topten->StaticText1->font().pixelSize(), 24);
         QVERIFY(topten->StaticText1->font().bold());
@@ -284,7 +291,7 @@ private slots:
             QCOMPARE(names[0], QStringLiteral("L%1 ").arg(level) + exampleName(1));
             QCOMPARE(names[9], exampleName(10));
             QCOMPARE(linesOf(topten->points), ExamplePoints);
-            QCOMPARE(linesOf(topten->leveller), QStringList(10, QString::number(level)));
+            QCOMPARE(levelsHeld(), QStringList(10, QString::number(level)));
             QVERIFY(errorBoxTexts().isEmpty());
             closeWindow();
             QVERIFY(!topten->isVisible());
@@ -471,7 +478,6 @@ private slots:
         QVERIFY(errorBoxTexts().isEmpty());
         closeWindow();
         QCOMPARE(fameBytes(5), windows1251(exampleLines(5)));
-        QCOMPARE(linesOf(topten->newdata), exampleLines(5));
         QVERIFY(!topten->isVisible());
         QVERIFY(Form1->isEnabled());
     }
@@ -489,7 +495,7 @@ private slots:
         QCOMPARE(topten->levno->text(), QStringLiteral("( уровень 4 )"));
         QCOMPARE(linesOf(topten->names), QStringList(10, QStringLiteral("Аноним")));
         QCOMPARE(linesOf(topten->points), QStringList(10, QStringLiteral("0")));
-        QCOMPARE(linesOf(topten->leveller), QStringList(10, QStringLiteral("4")));
+        QCOMPARE(levelsHeld(), QStringList(10, QStringLiteral("4")));
         QVERIFY(entryControlsEnabled());
 
         type(topten->Edit1, QStringLiteral("Вася"));

@@ -74,7 +74,7 @@ class TestMainWindow : public QObject
 
     void setBoard(const Board &board)
     {
-        Form1->board = board;
+        Form1->game.startFrom(board);
         Form1->Playfield->RedrawBoard(board);
         Form1->molb->setMaximum(board.mothCount());
         Form1->molb->setValue(board.mothCount());
@@ -91,7 +91,7 @@ class TestMainWindow : public QObject
         for (int c = 0; c < Columns; ++c)
             for (int r = 0; r < Rows; ++r)
                 if (shown.copy(c * 21 + 1, r * 21 + 1, 21, 21) !=
-                    tileImage(TileForCode(Form1->board[c][r])))
+                    tileImage(TileForCode(Form1->game.board()[c][r])))
                     QFAIL(qPrintable(
                         QStringLiteral("cell %1,%2 shows the wrong tile").arg(c).arg(r)));
     }
@@ -120,8 +120,8 @@ private slots:
         QVERIFY(!Form1->N5001->isEnabled());
         QVERIFY(Form1->levelItems[0]->isChecked());
         QVERIFY(Form1->scoreText.isEmpty());
-        QCOMPARE(Form1->board.mothCount(), 9);
-        QCOMPARE(Form1->board.pieceCount(), Columns * Rows - 9);
+        QCOMPARE(Form1->game.board().mothCount(), 9);
+        QCOMPARE(Form1->game.board().pieceCount(), Columns * Rows - 9);
         QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
         QCOMPARE(Form1->size(), Form1->minimumSize()); // not resizable
         QCOMPARE(Form1->centralWidget()->size() + QSize(0, Form1->sbar->height()), QSize(485, 376));
@@ -162,8 +162,8 @@ private slots:
         QFETCH(int, level);
         start();
         Form1->levelItems[level]->trigger();
-        QCOMPARE(Form1->level, level);
-        QCOMPARE(Form1->board.mothCount(), level * 9 + 9);
+        QCOMPARE(Form1->game.level(), level);
+        QCOMPARE(Form1->game.board().mothCount(), level * 9 + 9);
         QCOMPARE(Form1->molb->maximum(), level * 9 + 9);
         QCOMPARE(Form1->molb->value(), level * 9 + 9);
         QVERIFY(Form1->levelItems[level]->isChecked());
@@ -200,9 +200,9 @@ private slots:
 
         Board expected = before;
         const PressReport report = playPress(expected, cell);
-        QCOMPARE(QString::fromStdString(Form1->board.toText()),
+        QCOMPARE(QString::fromStdString(Form1->game.board().toText()),
                  QString::fromStdString(expected.toText()));
-        QCOMPARE(Form1->score, score);
+        QCOMPARE(Form1->game.score(), score);
         QCOMPARE(panel(0), QStringLiteral("Счет: %1").arg(score));
         QCOMPARE(Form1->molb->value(), before.mothCount() - score / 100);
         QCOMPARE(tear.count(), sound == QLatin1String("Tear.wav") ? 1 : 0);
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(!Form1->mothHit);
         QCOMPARE(Form1->N5001->isEnabled(), report.fired);
         if (report.fired)
-            QCOMPARE(Form1->undoBoard, before);
+            QCOMPARE(Form1->game.undoBoard(), before);
         QCoreApplication::processEvents();
         checkPictureShowsBoard();
     }
@@ -249,8 +249,8 @@ private slots:
         press({4, 4}, Qt::RightButton);
         Board expected = board;
         collapseColumns(expected);
-        QCOMPARE(Form1->board, expected);
-        QCOMPARE(Form1->board[3][5], CellCode::No);
+        QCOMPARE(Form1->game.board(), expected);
+        QCOMPARE(Form1->game.board()[3][5], CellCode::No);
         QVERIFY(Form1->scoreText.isEmpty()); // no score text without a left press
         QCOMPARE(tear.count(), 0);
         QVERIFY(!Form1->N5001->isEnabled());
@@ -263,8 +263,8 @@ private slots:
         board[3][5] = CellCode::No;
         setBoard(board);
         QTest::mouseClick(Form1->Playfield, Qt::LeftButton, {}, QPoint(442, 100));
-        QCOMPARE(Form1->board[3][5], CellCode::U); // the drop pass ran
-        QCOMPARE(Form1->board[3][0], CellCode::No);
+        QCOMPARE(Form1->game.board()[3][5], CellCode::U); // the drop pass ran
+        QCOMPARE(Form1->game.board()[3][0], CellCode::No);
         QCOMPARE(panel(0), QStringLiteral("Счет: 0"));
         QVERIFY(!Form1->N5001->isEnabled());
     }
@@ -281,13 +281,13 @@ private slots:
 
         press({3, 13}); // destroys (2,13), the moth at (4,13), (3,0) and (3,12);
                         // column 3 is left empty and the columns right of it move
-        QVERIFY(Form1->board != before);
-        QCOMPARE(Form1->score, 100);
+        QVERIFY(Form1->game.board() != before);
+        QCOMPARE(Form1->game.score(), 100);
         QVERIFY(Form1->N5001->isEnabled());
 
         Form1->N5001->trigger();
-        QCOMPARE(Form1->board, before);
-        QCOMPARE(Form1->score, 0);
+        QCOMPARE(Form1->game.board(), before);
+        QCOMPARE(Form1->game.score(), 0);
         QCOMPARE(panel(0), QStringLiteral("Счет: 0"));
         QCOMPARE(Form1->molb->value(), before.mothCount());
         QVERIFY(!Form1->N5001->isEnabled());
@@ -308,7 +308,7 @@ private slots:
         press({20, 7}); // a moth: no new snapshot
         QVERIFY(Form1->N5001->isEnabled());
         Form1->N5001->trigger();
-        QCOMPARE(Form1->board, before);
+        QCOMPARE(Form1->game.board(), before);
     }
 
     void newGameDisablesStepBack()
@@ -368,7 +368,7 @@ private slots:
             return boxes;
         };
         QCOMPARE(errorBoxes(), 1);
-        QCOMPARE(Form1->board.mothCount(), 9);
+        QCOMPARE(Form1->game.board().mothCount(), 9);
         QTest::qWait(1200); // two music timer ticks
         Form1->N9->trigger();
         Form1->N1->trigger();
@@ -386,12 +386,12 @@ private slots:
         board[9][13] = CellCode::A;
         setBoard(board);
         press({0, 13});
-        QCOMPARE(Form1->score, 100 + 3 * 100);
+        QCOMPARE(Form1->game.score(), 100 + 3 * 100);
         QCOMPARE(panel(0), QStringLiteral("Счет: 400"));
         QCOMPARE(Form1->famePoints, QStringLiteral("400"));
         QCOMPARE(Form1->fameLevel, QStringLiteral("0"));
         QVERIFY(Form1->fameEntryPending);
-        QCOMPARE(Form1->board.pieceCount() + Form1->board.mothCount(), 0);
+        QCOMPARE(Form1->game.board().pieceCount() + Form1->game.board().mothCount(), 0);
         QVERIFY(!Form1->isEnabled());
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->Playfield->isEnabled());
@@ -406,7 +406,7 @@ private slots:
         board[0][13] = CellCode::E;
         setBoard(board);
         press({1, 13});
-        QCOMPARE(Form1->score, 100);
+        QCOMPARE(Form1->game.score(), 100);
         QCOMPARE(Form1->famePoints, QStringLiteral("100"));
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->isEnabled());
@@ -423,9 +423,9 @@ private slots:
         QVERIFY(gover->isVisible());
         QVERIFY(Form1->isHidden());
         QVERIFY(Form1->isEnabled());
-        QCOMPARE(Form1->score, 0);
+        QCOMPARE(Form1->game.score(), 0);
         QVERIFY(Form1->N5001->isEnabled()); // a lost game leaves the step back
-        QCOMPARE(Form1->board.mothCount(), 1);
+        QCOMPARE(Form1->game.board().mothCount(), 1);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "Unit4.h"
 #include "Unit6.h"
 #include "Unit7.h"
+#include "boardpicture.h"
 #include "gamefixture.h"
 #include "gamewindows.h"
 #include "windowplacement.h"
@@ -234,7 +235,7 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("stepBackEnabled");
-        QTest::addColumn<int>("score"); // 500 untouched, 0 new game, 1234 stepped back
+        QTest::addColumn<int>("score"); // 200 untouched, 0 new game, 100 stepped back
         QTest::addColumn<bool>("keyReachesWindow");
         QTest::addColumn<QString>("windowsAfter");
 
@@ -245,24 +246,24 @@ private slots:
             << "F2@gover" << false << 0 << false << "gover";
         QTest::newRow("Alt+Backspace behind the game-over window")
             << "N15"
-            << "Alt+Backspace@gover" << true << 1234 << false << "gover";
+            << "Alt+Backspace@gover" << true << 100 << false << "gover";
         QTest::newRow("Alt+Backspace with Шаг назад disabled")
             << "N15"
-            << "Alt+Backspace@gover" << false << 500 << false << "gover";
+            << "Alt+Backspace@gover" << false << 200 << false << "gover";
         QTest::newRow("F1 behind the game-over window")
             << "N15"
-            << "F1@gover" << false << 500 << false << "gover;rules";
+            << "F1@gover" << false << 200 << false << "gover;rules";
         QTest::newRow("F2 while the rules are up") << "N8"
-                                                   << "F2@rules" << false << 500 << true << "rules";
+                                                   << "F2@rules" << false << 200 << true << "rules";
         QTest::newRow("F2 while the about window is up")
             << "N11"
-            << "F2@aboutbox1" << false << 500 << true << "aboutbox1";
+            << "F2@aboutbox1" << false << 200 << true << "aboutbox1";
         QTest::newRow("F2 while the exit confirmation is up")
             << "N2"
-            << "F2@form2x" << false << 500 << true << "form2x";
+            << "F2@form2x" << false << 200 << true << "form2x";
         QTest::newRow("Alt+Backspace while the exit confirmation is up")
             << "N2"
-            << "Alt+Backspace@form2x" << true << 500 << true << "form2x";
+            << "Alt+Backspace@form2x" << true << 200 << true << "form2x";
         QTest::newRow("F2 at the confirmation asked by the game-over window")
             << "N15;gover.Button2"
             << "F2@form2x" << false << 0 << false << "gover;form2x";
@@ -276,9 +277,12 @@ private slots:
         QFETCH(bool, keyReachesWindow);
         QFETCH(QString, windowsAfter);
 
-        Form1->score = 500;
-        Form1->undoScore = 1234;
-        Form1->undoBoard = Form1->board;
+        // Two pieces that each destroy a moth: 200 points, 100 a step back.
+        PressView unseen;
+        Form1->game.startFrom(boardPicture(ThreeMothsBoard));
+        Form1->game.press(Game::Button::Left, Cell{0, 7}, unseen);
+        Form1->game.press(Game::Button::Left, Cell{5, 1}, unseen);
+        QCOMPARE(Form1->game.score(), 200);
         Form1->N5001->setEnabled(stepBackEnabled);
         actAll(setup);
         const bool mainVisible = Form1->isVisible();
@@ -286,7 +290,7 @@ private slots:
         KeyCounter counter;
         keyTarget(window(key.section(u'@', 1)))->installEventFilter(&counter);
         act(key);
-        QCOMPARE(Form1->score, score);
+        QCOMPARE(Form1->game.score(), score);
         QCOMPARE(counter.presses > 0, keyReachesWindow);
         QCOMPARE(Form1->isVisible(), mainVisible);
         const QStringList expected = windowsAfter.split(u';', Qt::SkipEmptyParts);

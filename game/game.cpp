@@ -1,0 +1,123 @@
+#include "game.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int PointsPerMoth = 100;
+constexpr int PointsPerPieceLeft = 100;
+
+} // namespace
+
+int Shot::mothsHit() const
+{
+    return int(std::count(mothHit.begin(), mothHit.begin() + targets.count, true));
+}
+
+void Game::setLevel(int level)
+{
+    if (level < MinLevel || level > MaxLevel)
+        throw std::invalid_argument("no such level: " + std::to_string(level));
+    m_level = level;
+}
+
+void Game::newGame(unsigned seed)
+{
+    GameRandom random(seed);
+    startFrom(deal(m_level, random));
+}
+
+void Game::startFrom(const Board &board)
+{
+    m_board = board;
+    m_score = 0;
+    // The maximum first, then the value, as the gauge takes them.
+    m_mothsMaximum = board.mothCount();
+    setMothsLeft(m_mothsMaximum);
+    m_canStepBack = false;
+}
+
+void Game::setMothsLeft(int moths)
+{
+    m_mothsLeft = std::clamp(moths, 0, m_mothsMaximum);
+}
+
+std::optional<Shot> Game::fire(Cell at)
+{
+    const CellCode piece = m_board.at(at);
+    if (!isPiece(piece))
+        return std::nullopt;
+
+    m_canStepBack = true;
+    m_undoMothsLeft = m_mothsLeft;
+    m_undoScore = m_score;
+    m_undoBoard = m_board;
+
+    Shot shot{at, piece, targetsOf(piece, at)};
+    // The fired cell is empty before its targets are resolved: one press
+    // fires one piece once.
+    m_board.at(at) = CellCode::No;
+    for (int k = 0; k < shot.targets.count; ++k) {
+        if (resolveTarget(m_board, shot.targets.cells[k])) {
+            m_score += PointsPerMoth;
+            setMothsLeft(m_mothsLeft - 1);
+            shot.mothHit[k] = true;
+        }
+        shot.mothsLeftAfter[k] = m_mothsLeft;
+    }
+    return shot;
+}
+
+bool Game::isLost() const
+{
+    return m_board.pieceCount() == 0 && m_board.mothCount() > 0;
+}
+
+void Game::press(Button button, std::optional<Cell> cell, PressView &view)
+{
+    if (button == Button::Left) {
+        if (cell) {
+            if (const std::optional<Shot> shot = fire(*cell))
+                view.fired(*shot);
+        }
+        view.settled(settle());
+        outcome(view);
+    }
+    view.collapsed(collapse());
+}
+
+// Both checks run in every left press, the loss first; with the moths left
+// always equal to the moths on the board at most one of them succeeds.
+void Game::outcome(PressView &view)
+{
+    view.scoreShown(m_score);
+    if (isLost())
+        view.lost();
+    if (isWon()) {
+        bonusSweep(view);
+        m_canStepBack = false; // the sweep cannot be undone
+        view.won(m_score);
+    }
+}
+
+void Game::bonusSweep(PressView &view)
+{
+    for (const Cell cell : sweepCells()) {
+        m_score += PointsPerPieceLeft;
+        view.sweptPiece(cell, m_score);
+        m_board.at(cell) = CellCode::No;
+    }
+}
+
+bool Game::stepBack()
+{
+    if (!m_canStepBack)
+        return false;
+    m_board = m_undoBoard;
+    setMothsLeft(m_undoMothsLeft);
+    m_score = m_undoScore;
+    m_canStepBack = false;
+    return true;
+}

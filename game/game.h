@@ -1,0 +1,77 @@
+// The game in play as a value with moves: level, board, score, moths left and
+// the one-step undo. Plain C++, so a whole game can be played, won, lost and
+// stepped back without a window.
+#pragma once
+
+#include "deal.h"
+#include "pressview.h"
+
+#include <optional>
+#include <vector>
+
+class Game
+{
+public:
+    int level() const { return m_level; }
+    // Takes effect at the next new game. Levels outside 0..9 are refused.
+    void setLevel(int level);
+
+    // Deals a fresh board for the level from a seeded engine and starts on it.
+    void newGame(unsigned seed);
+    // Starts a game on a board as it stands: score 0, as many moths left as
+    // the board holds, no step back. The undo snapshot is left alone, but
+    // it cannot be reached until the next piece fires.
+    void startFrom(const Board &board);
+
+    const Board &board() const { return m_board; }
+    int score() const { return m_score; }
+    // The moths still to destroy, always within 0..mothsMaximum(), the way
+    // the gauge that shows them clamps its value.
+    int mothsLeft() const { return m_mothsLeft; }
+    int mothsMaximum() const { return m_mothsMaximum; }
+    bool canStepBack() const { return m_canStepBack; }
+    const Board &undoBoard() const { return m_undoBoard; }
+
+    // A whole press, its steps reported to the view as they happen. A left
+    // press fires the piece in its cell (if the cell holds one), then runs
+    // the drop pass and the outcome; every press, whatever its button and
+    // even outside the cells, ends with the column collapse.
+    enum class Button
+    {
+        Left,
+        Other
+    };
+    void press(Button button, std::optional<Cell> cell, PressView &view);
+
+    // The steps of a press, each on its own. fire() takes the undo snapshot
+    // first; it fires nothing unless the cell holds a piece.
+    std::optional<Shot> fire(Cell at);
+    ColumnSet settle() { return dropPass(m_board); }
+    bool isLost() const;
+    bool isWon() const { return m_mothsLeft == 0; }
+    // The cells the bonus sweep blows up, in its order.
+    std::vector<Cell> sweepCells() const { return sweepOrder(m_board); }
+    // Returns whether the whole board is to be redrawn.
+    bool collapse() { return collapseColumns(m_board); }
+
+    // Puts back board, moths left and score as they were just before the
+    // last fired piece, once; false when there is nothing to step back to.
+    bool stepBack();
+
+private:
+    void setMothsLeft(int moths);
+    void outcome(PressView &view);
+    void bonusSweep(PressView &view);
+
+    int m_level = MinLevel;
+    Board m_board;
+    int m_score = 0;
+    int m_mothsLeft = 0;
+    int m_mothsMaximum = 0;
+    bool m_canStepBack = false;
+
+    // The undo snapshot, taken just before a piece fires.
+    Board m_undoBoard;
+    int m_undoMothsLeft = 0;
+    int m_undoScore = 0;
+};
