@@ -1,5 +1,6 @@
 // How long the rules core takes: a deal, one press, a whole game.
 #include "deal.h"
+#include "game.h"
 #include "rules.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,8 @@ void BM_Deal(benchmark::State &state)
 }
 BENCHMARK(BM_Deal)->Arg(0)->Arg(9);
 
-// One press on a dealt board: fire, resolve, drop pass, column collapse.
+// One press on a dealt board, played by the game model: fire, resolve,
+// drop pass, outcome, column collapse.
 // Each iteration starts from a copy of a fresh board so the work is the same.
 void BM_Press(benchmark::State &state)
 {
@@ -34,25 +36,28 @@ void BM_Press(benchmark::State &state)
 }
 BENCHMARK(BM_Press)->Arg(0)->Arg(9);
 
-// A whole game played out in the core with random presses on pieces until
-// the moths or the pieces are gone.
+// A whole game played out in the game model with random presses on pieces
+// until it is won (bonus sweep included) or lost.
 void BM_WholeGame(benchmark::State &state)
 {
     GameRandom random(3);
+    PressView unseen;
+    Game game;
+    game.setLevel(int(state.range(0)));
     std::int64_t presses = 0;
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-        Board board = deal(int(state.range(0)), random);
-        while (board.mothCount() > 0 && board.pieceCount() > 0) {
+        game.newGame(unsigned(random()));
+        while (!game.isWon() && !game.isLost()) {
             std::vector<Cell> pieces;
             for (int c = 0; c < Columns; ++c)
                 for (int r = 0; r < Rows; ++r)
-                    if (isPiece(board[c][r]))
+                    if (isPiece(game.board()[c][r]))
                         pieces.push_back({c, r});
             std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
-            playPress(board, pieces[pick(random)]);
+            game.press(Game::Button::Left, pieces[pick(random)], unseen);
             ++presses;
         }
-        benchmark::DoNotOptimize(board);
+        benchmark::DoNotOptimize(game.score());
     }
     state.counters["presses/game"] =
         benchmark::Counter(double(presses), benchmark::Counter::kAvgIterations);
