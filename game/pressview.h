@@ -26,22 +26,18 @@ public:
     virtual ~PressView() = default;
 
     // A piece fired: its cell and its targets are already empty and scored.
-    virtual void fired(const Shot &shot) { (void)shot; }
+    virtual void fired(const Shot & /*shot*/) {}
     // The drop pass moved a cell in these columns.
-    virtual void settled(const ColumnSet &moved) { (void)moved; }
+    virtual void settled(const ColumnSet & /*moved*/) {}
     // The outcome step shows the score: where a press first shows its points.
-    virtual void scoreShown(int score) { (void)score; }
+    virtual void scoreShown(int /*score*/) {}
     // No piece is left but a moth is: the game is lost. The press goes on.
     virtual void lost() {}
     // One piece of the bonus sweep after a win has scored; it is still on
     // the board and leaves it as soon as this returns.
-    virtual void sweptPiece(Cell cell, int score)
-    {
-        (void)cell;
-        (void)score;
-    }
+    virtual void sweptPiece(Cell /*cell*/, int /*score*/) {}
     // The game is won and swept; no step back is possible any more.
-    virtual void won(int finalScore) { (void)finalScore; }
+    virtual void won(int /*finalScore*/) {}
     // The column collapse ran; boardMoved when the whole board is to be redrawn.
-    virtual void collapsed(bool boardMoved) { (void)boardMoved; }
+    virtual void collapsed(bool /*boardMoved*/) {}
 };

@@ -73,7 +73,7 @@ public:
     // Event handlers, named after their control and event.
     void FormCreate();
     void PlayfieldMouseDown(Qt::MouseButton button, int X, int Y);
-    void btmoveClick(bool boardMoved); // the column collapse, shown
+    void btmoveClick(bool boardMoved); // the column collapse ending every press, drawn
     void N1Click();
     void N2Click();
     void N4Click();
