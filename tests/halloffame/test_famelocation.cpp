@@ -146,7 +146,7 @@ class TestFameLocation : public QObject
 
     void openFromMenu(int level)
     {
-        Form1->level = level;
+        Form1->game.setLevel(level);
         Form1->N4Click();
     }
 
@@ -154,10 +154,10 @@ class TestFameLocation : public QObject
     // no entry was offered.
     bool winAndEnterName(int level)
     {
-        Form1->level = level;
+        Form1->game.setLevel(level);
         Form1->fameLevel = QString::number(level);
         Form1->famePoints = QStringLiteral("99999");
-        topten->setKorobkaScore(Form1->famePoints);
+        topten->korobka = Form1->famePoints;
         Form1->setEnabled(false);
         Form1->fameEntryPending = true;
         showWindow(topten);
