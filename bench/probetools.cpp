@@ -111,6 +111,14 @@ void XView::pressAt(Window window, QPoint at, bool down) const
     XFlush(m_display);
 }
 
+void XView::tapKey(const char *keyName) const
+{
+    const KeyCode key = XKeysymToKeycode(m_display, XStringToKeysym(keyName));
+    XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+    XFlush(m_display);
+}
+
 template <typename T> std::vector<T> XView::cardinals(Window window, const char *property) const
 {
     Atom type = 0;

@@ -38,6 +38,8 @@ public:
     QImage grab(Window window, QRect area = {}) const;
     // A left press at a point of the window, as the mouse would give it.
     void pressAt(Window window, QPoint at, bool down) const;
+    // A key press and release, to whichever window has the keyboard focus.
+    void tapKey(const char *keyName) const;
 
 private:
     template <typename T> std::vector<T> cardinals(Window window, const char *property) const;

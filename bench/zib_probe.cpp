@@ -221,6 +221,40 @@ void measurePresses(const Desktop &desktop, const XView &screen, int presses)
                 heldMs, double(heldNs) / 1e4 / heldMs, double(heldUiNs) / 1e4 / heldMs);
 }
 
+// Presses F2 and times until the screen shows a new whole board: the new
+// game as the player sees it, the music's reopening included.
+void measureNewGames(const Desktop &desktop, const XView &screen, int games)
+{
+    GameUnderTest game(desktop);
+    const Started started = startAndWatch(screen, game);
+    QThread::sleep(2);
+    std::vector<double> times;
+    for (int round = 0; round < games; ++round) {
+        const std::optional<Board> before =
+            boardOnScreen(screen.grab(started.window), started.playfield);
+        if (!before)
+            fail("no board before F2");
+        screen.tapKey("F2");
+        const Clock::time_point pressed = Clock::now();
+        for (;;) {
+            const std::optional<Board> now =
+                boardOnScreen(screen.grab(started.window), started.playfield);
+            if (now && !(*now == *before) && now->pieceCount() + now->mothCount() == Columns * Rows)
+                break;
+            if (msBetween(pressed, Clock::now()) > 10000)
+                fail("F2 dealt no new board");
+            QThread::usleep(100);
+        }
+        times.push_back(msBetween(pressed, Clock::now()));
+        QThread::msleep(200);
+    }
+    std::printf("F2 to a new board on the screen: median %.1f ms, range %.1f .. %.1f ms of %d "
+                "games; resident memory after them %.1f MiB\n",
+                median(times), *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), games,
+                double(residentKb(game.pid())) / 1024.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -228,8 +262,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     const QString what = arguments.value(0, QStringLiteral("all"));
-    if (!QStringList{"all", "startup", "idle", "press"}.contains(what)) {
-        std::fprintf(stderr, "usage: zib_probe [all|startup|idle|press]\n");
+    if (!QStringList{"all", "startup", "idle", "press", "newgame"}.contains(what)) {
+        std::fprintf(stderr, "usage: zib_probe [all|startup|idle|press|newgame]\n");
         return 2;
     }
 
@@ -245,5 +279,7 @@ int main(int argc, char **argv)
         measureIdle(desktop, screen, 10);
     if (what == "all" || what == "press")
         measurePresses(desktop, screen, 20);
+    if (what == "all" || what == "newgame")
+        measureNewGames(desktop, screen, 30);
     return 0;
 }
