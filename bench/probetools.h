@@ -11,7 +11,7 @@
 #include <vector>
 
 // Xlib's own types, named here so that its macros stay out of Qt's headers.
-struct _XDisplay;
+struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib chose the name
 using Display = _XDisplay;
 using Window = unsigned long;
 
