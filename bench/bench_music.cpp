@@ -42,6 +42,8 @@ void BM_RenderMusic(benchmark::State &state)
     fluid_settings_setnum(settings, "synth.gain", 0.8);
     fluid_settings_setint(settings, "synth.lock-memory", 0);
     fluid_settings_setint(settings, "player.reset-synth", 0);
+    fluid_settings_setint(settings, "synth.polyphony", 128);
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     fluid_settings_setint(settings, "synth.chorus.active", int(state.range(0)));
     fluid_settings_setint(settings, "synth.reverb.active", int(state.range(1)));
     fluid_synth_t *synth = new_fluid_synth(settings);

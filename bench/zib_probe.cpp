@@ -6,6 +6,7 @@
 // every figure includes the X server, as a player would see it.
 #include "desktop.h"
 #include "gameundertest.h"
+#include "probetools.h"
 #include "rules.h"
 #include "screenboard.h"
 
@@ -28,177 +29,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "zib_probe: %s\n", what);
-    std::exit(1);
-}
-
-// A window that goes away between two requests must not end the probe.
-int ignoreXError(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
-// The X side: finds the game's main window and reads its pixels.
-class XView
-{
-public:
-    explicit XView(const QString &display) : m_display(XOpenDisplay(display.toLatin1().constData()))
-    {
-        if (!m_display)
-            fail("cannot open the X display");
-        XSetErrorHandler(ignoreXError);
-    }
-    ~XView() { XCloseDisplay(m_display); }
-
-    // The viewable window of pid titled "Зибрунки", among the clients the
-    // window manager lists.
-    Window mainWindow(qint64 pid) const
-    {
-        for (Window window : cardinals<Window>(DefaultRootWindow(m_display), "_NET_CLIENT_LIST")) {
-            const std::vector<long> owner = cardinals<long>(window, "_NET_WM_PID");
-            if (owner.size() != 1 || owner[0] != pid || title(window) != "Зибрунки")
-                continue;
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(m_display, window, &attributes) &&
-                attributes.map_state == IsViewable)
-                return window;
-        }
-        return 0;
-    }
-
-    QImage grab(Window window, QRect area = {}) const
-    {
-        if (area.isNull()) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_display, window, &attributes))
-                return {};
-            area = QRect(0, 0, attributes.width, attributes.height);
-        }
-        XImage *image = XGetImage(m_display, window, area.x(), area.y(), unsigned(area.width()),
-                                  unsigned(area.height()), AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        QImage copy(area.size(), QImage::Format_RGB32);
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x)
-                copy.setPixel(x, y, QRgb(XGetPixel(image, x, y)) | 0xff000000u);
-        XDestroyImage(image);
-        return copy;
-    }
-
-    // A left press at a point of the window, as the mouse would give it.
-    void pressAt(Window window, QPoint at, bool down) const
-    {
-        int rootX = 0, rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), at.x(), at.y(),
-                              &rootX, &rootY, &child);
-        XTestFakeMotionEvent(m_display, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
-        XFlush(m_display);
-    }
-
-private:
-    template <typename T> std::vector<T> cardinals(Window window, const char *property) const
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char *data = nullptr;
-        std::vector<T> values;
-        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, property, False), 0, 4096,
-                               False, AnyPropertyType, &type, &format, &count, &after,
-                               &data) == Success &&
-            data && format == 32) {
-            const auto *longs = reinterpret_cast<const unsigned long *>(data);
-            for (unsigned long i = 0; i < count; ++i)
-                values.push_back(T(longs[i]));
-        }
-        if (data)
-            XFree(data);
-        return values;
-    }
-
-    QString title(Window window) const
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char *data = nullptr;
-        QString text;
-        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), 0,
-                               1024, False, XInternAtom(m_display, "UTF8_STRING", False), &type,
-                               &format, &count, &after, &data) == Success &&
-            data)
-            text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(count));
-        if (data)
-            XFree(data);
-        return text;
-    }
-
-    Display *m_display;
-};
-
-// Processor time of a process (all threads) or of one thread, in ns.
-std::int64_t cpuNs(qint64 pid, qint64 thread = 0)
-{
-    // schedstat counts nanoseconds on the processor, finer than the ticks of
-    // /proc/PID/stat, which matters for sounds of a third of a second.
-    auto read = [](const QString &path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::int64_t(0);
-        return std::int64_t(file.readAll().split(' ').value(0).toLongLong());
-    };
-    if (thread)
-        return read(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(thread));
-    std::int64_t sum = 0;
-    for (const QString &task : QDir(QStringLiteral("/proc/%1/task").arg(pid))
-                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        sum += read(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task));
-    return sum;
-}
-
-// utime + stime from /proc/PID/stat, in clock ticks.
-long cpuTicks(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = file.readAll();
-    // The fields after the parenthesised command name; utime and stime are
-    // fields 14 and 15 of the whole line.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return fields.value(11).toLong() + fields.value(12).toLong();
-}
-
-long residentKb(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 struct Started
 {
@@ -391,6 +221,40 @@ void measurePresses(const Desktop &desktop, const XView &screen, int presses)
                 heldMs, double(heldNs) / 1e4 / heldMs, double(heldUiNs) / 1e4 / heldMs);
 }
 
+// Presses F2 and times until the screen shows a new whole board: the new
+// game as the player sees it, the music's reopening included.
+void measureNewGames(const Desktop &desktop, const XView &screen, int games)
+{
+    GameUnderTest game(desktop);
+    const Started started = startAndWatch(screen, game);
+    QThread::sleep(2);
+    std::vector<double> times;
+    for (int round = 0; round < games; ++round) {
+        const std::optional<Board> before =
+            boardOnScreen(screen.grab(started.window), started.playfield);
+        if (!before)
+            fail("no board before F2");
+        screen.tapKey("F2");
+        const Clock::time_point pressed = Clock::now();
+        for (;;) {
+            const std::optional<Board> now =
+                boardOnScreen(screen.grab(started.window), started.playfield);
+            if (now && !(*now == *before) && now->pieceCount() + now->mothCount() == Columns * Rows)
+                break;
+            if (msBetween(pressed, Clock::now()) > 10000)
+                fail("F2 dealt no new board");
+            QThread::usleep(100);
+        }
+        times.push_back(msBetween(pressed, Clock::now()));
+        QThread::msleep(200);
+    }
+    std::printf("F2 to a new board on the screen: median %.1f ms, range %.1f .. %.1f ms of %d "
+                "games; resident memory after them %.1f MiB\n",
+                median(times), *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), games,
+                double(residentKb(game.pid())) / 1024.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -398,8 +262,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     const QString what = arguments.value(0, QStringLiteral("all"));
-    if (!QStringList{"all", "startup", "idle", "press"}.contains(what)) {
-        std::fprintf(stderr, "usage: zib_probe [all|startup|idle|press]\n");
+    if (!QStringList{"all", "startup", "idle", "press", "newgame"}.contains(what)) {
+        std::fprintf(stderr, "usage: zib_probe [all|startup|idle|press|newgame]\n");
         return 2;
     }
 
@@ -415,5 +279,7 @@ int main(int argc, char **argv)
         measureIdle(desktop, screen, 10);
     if (what == "all" || what == "press")
         measurePresses(desktop, screen, 20);
+    if (what == "all" || what == "newgame")
+        measureNewGames(desktop, screen, 30);
     return 0;
 }

@@ -71,10 +71,12 @@ void AudioDevice::open()
     m_framesPerSecond = frequency;
     m_bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;
 
+    m_deviceId = findMixerDevice();
+
     Mix_AllocateChannels(MixerChannels);
     s_openDevice = this;
     Mix_ChannelFinished(&AudioDevice::mixerChannelFinished);
-    Mix_HookMusic(&MusicHook::mix, &m_musicHook);
+    Mix_HookMusic(&AudioDevice::mixMusic, this);
     m_open = true;
 
     m_soundFont = findSoundFont();
@@ -84,16 +86,50 @@ void AudioDevice::open()
         return;
     }
     // Loading the font takes longer than building all the windows; it runs
-    // meanwhile, and the music's channel picks the result up when it opens.
-    m_preparedSynth =
-        std::async(std::launch::async, &MusicSynth::load, m_soundFont, m_framesPerSecond);
+    // meanwhile, and the music starts sounding once it is there.
+    m_musicSynths = std::make_unique<MusicSynthPool>(m_soundFont, m_framesPerSecond);
 }
 
-std::unique_ptr<MusicSynth> AudioDevice::takeMusicSynth()
+// SDL_mixer 2.6 keeps the id of the device it opened to itself. The game
+// opens no other, so it is the one open device that is playing.
+SDL_AudioDeviceID AudioDevice::findMixerDevice()
 {
-    if (m_preparedSynth.valid())
-        return m_preparedSynth.get();
-    return MusicSynth::load(m_soundFont, m_framesPerSecond);
+    constexpr SDL_AudioDeviceID HighestId = 16;
+    for (SDL_AudioDeviceID id = 1; id <= HighestId; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING)
+            return id;
+    return 0;
+}
+
+void AudioDevice::wake()
+{
+    if (m_deviceId != 0)
+        SDL_PauseAudioDevice(m_deviceId, 0);
+}
+
+bool AudioDevice::isPaused() const
+{
+    return m_deviceId != 0 && SDL_GetAudioDeviceStatus(m_deviceId) == SDL_AUDIO_PAUSED;
+}
+
+bool AudioDevice::anyChannelSounding() const
+{
+    for (const std::atomic<ChannelOwner *> &slot : m_owners)
+        if (const ChannelOwner *owner = slot.load(); owner && owner->isSounding())
+            return true;
+    return false;
+}
+
+// Audio thread, device locked, once for every buffer before the channels are
+// mixed. A buffer in which neither music nor any channel sounds pauses the
+// device: SDL then stops calling the mixer until a sound wakes it. SDL's
+// device lock is recursive, so pausing from inside the callback is safe.
+void AudioDevice::mixMusic(void *device, Uint8 *stream, int length)
+{
+    auto *self = static_cast<AudioDevice *>(device);
+    const bool musicSounded = self->m_musicHook.mix(stream, length);
+    if (!musicSounded && !self->anyChannelSounding() && self->m_deviceId != 0)
+        SDL_PauseAudioDevice(self->m_deviceId, 1);
 }
 
 AudioDevice::~AudioDevice()
@@ -122,8 +158,15 @@ int AudioDevice::claimMixerChannel(ChannelOwner *owner)
 
 void AudioDevice::releaseMixerChannel(int channel)
 {
-    if (channel >= 0 && channel < MixerChannels)
-        m_owners[channel] = nullptr;
+    if (channel < 0 || channel >= MixerChannels)
+        return;
+    // Under the device's lock, so no callback is asking the owner anything
+    // once this returns and the owner may go.
+    if (m_deviceId != 0)
+        SDL_LockAudioDevice(m_deviceId);
+    m_owners[channel] = nullptr;
+    if (m_deviceId != 0)
+        SDL_UnlockAudioDevice(m_deviceId);
 }
 
 // Runs on the audio thread, with the device locked, when a sound ends, and on

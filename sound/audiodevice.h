@@ -1,16 +1,18 @@
 // The one audio device all channels share: SDL_mixer plays the WAV sounds on
 // its channels and the MIDI music through its music hook. It opens on first
-// use; without a usable device the game goes on silently.
+// use; without a usable device the game goes on silently. While nothing
+// sounds it is paused, so an idle game runs no mixing at all.
 #pragma once
 
 #include "musichook.h"
-#include "musicsynth.h"
+#include "musicsynthpool.h"
 
 #include <QString>
 
+#include <SDL_audio.h>
+
 #include <array>
 #include <atomic>
-#include <future>
 #include <memory>
 
 class AudioDevice
@@ -23,6 +25,8 @@ public:
     public:
         virtual ~ChannelOwner() = default;
         virtual void mixerChannelFinished() = 0;
+        // Audio thread, device locked: whether its sound is still playing.
+        virtual bool isSounding() const = 0;
     };
 
     // The process's device, opened on the first call. Voices keep a share of
@@ -46,16 +50,22 @@ public:
 
     MusicHook &musicHook() { return m_musicHook; }
 
-    // A synthesiser with the sound font loaded, for one piece of music. The
-    // first is the one prepared in the background since the device opened,
-    // waited for if need be; later ones load on the spot. Throws ChannelError
-    // as MusicSynth::load does.
-    std::unique_ptr<MusicSynth> takeMusicSynth();
+    // The synthesisers for the music, with the sound font loaded or loading;
+    // null when there is no device or no sound font.
+    MusicSynthPool *musicSynths() { return m_musicSynths.get(); }
+
+    // Call after starting a sound: the device runs again if it was paused.
+    void wake();
+    // Whether the device is paused because nothing sounds.
+    bool isPaused() const;
 
 private:
     AudioDevice();
     void open();
+    static SDL_AudioDeviceID findMixerDevice();
     static void SDLCALL mixerChannelFinished(int channel);
+    static void SDLCALL mixMusic(void *device, Uint8 *stream, int length);
+    bool anyChannelSounding() const;
 
     // Far more than the game ever holds open, so a claim does not fail.
     static constexpr int MixerChannels = 256;
@@ -65,8 +75,9 @@ private:
     bool m_sdlStarted = false;
     int m_framesPerSecond = 44100;
     int m_bytesPerFrame = 4;
+    SDL_AudioDeviceID m_deviceId = 0;
     QString m_soundFont;
     MusicHook m_musicHook;
-    std::future<std::unique_ptr<MusicSynth>> m_preparedSynth;
+    std::unique_ptr<MusicSynthPool> m_musicSynths;
     std::array<std::atomic<ChannelOwner *>, MixerChannels> m_owners{};
 };

@@ -5,12 +5,19 @@
 
 #include "channelerror.h"
 
+#include <QDebug>
+
+#include <algorithm>
+
 MidiVoice::MidiVoice(std::shared_ptr<AudioDevice> device, MidiFile file)
     : m_device(std::move(device)), m_file(std::move(file)),
       m_progress(m_file.durationUs() * m_device->framesPerSecond() / 1000000,
                  m_device->framesPerSecond()),
-      m_music(m_device->takeMusicSynth()), m_synth(m_music->synth())
+      m_pendingSynth(m_device->musicSynths()->take())
 {
+    // A font already known to be broken fails the opening, as it always has.
+    if (MusicSynthPool::isReady(m_pendingSynth))
+        m_pendingSynth.get();
     m_device->musicHook().attach(this);
 }
 
@@ -18,6 +25,41 @@ MidiVoice::~MidiVoice()
 {
     m_device->musicHook().detach(this);
     dropPlayerLocked(); // the hook no longer renders us
+    m_device->musicSynths()->giveBack(std::move(m_pendingSynth));
+}
+
+// Picks the synthesiser up once it has loaded; never waits for it.
+bool MidiVoice::synthReadyLocked()
+{
+    if (m_synth)
+        return true;
+    if (m_synthFailed || !MusicSynthPool::isReady(m_pendingSynth))
+        return false;
+    try {
+        m_music = m_pendingSynth.get();
+        m_synth = m_music->synth();
+        return true;
+    } catch (const ChannelError &error) {
+        m_synthFailed = true;
+        qWarning("%s: the music plays without sound.", error.what());
+        return false;
+    }
+}
+
+bool MidiVoice::startPlayerLocked()
+{
+    m_player = new_fluid_player(m_synth);
+    if (!m_player)
+        return false;
+    const qint64 startMs = m_progress.startFrame() * 1000 / m_device->framesPerSecond();
+    if (fluid_player_add_mem(m_player, m_file.bytes().constData(), size_t(m_file.bytes().size())) !=
+            FLUID_OK ||
+        fluid_player_seek(m_player, int(m_file.tickAt(startMs))) != FLUID_OK ||
+        fluid_player_play(m_player) != FLUID_OK) {
+        dropPlayerLocked();
+        return false;
+    }
+    return true;
 }
 
 void MidiVoice::dropPlayerLocked()
@@ -50,18 +92,12 @@ bool MidiVoice::play()
 
     std::lock_guard lock(m_mutex);
     dropPlayerLocked();
-    m_player = new_fluid_player(m_synth);
-    if (!m_player)
+    // Without the synthesiser yet, the audio thread starts the player as
+    // soon as it is there.
+    if (synthReadyLocked() && !startPlayerLocked())
         return false;
-    const qint64 startMs = m_progress.startFrame() * 1000 / m_device->framesPerSecond();
-    if (fluid_player_add_mem(m_player, m_file.bytes().constData(), size_t(m_file.bytes().size())) !=
-            FLUID_OK ||
-        fluid_player_seek(m_player, int(m_file.tickAt(startMs))) != FLUID_OK ||
-        fluid_player_play(m_player) != FLUID_OK) {
-        dropPlayerLocked();
-        return false;
-    }
     m_progress.begin();
+    m_device->wake();
     return true;
 }
 
@@ -69,7 +105,7 @@ void MidiVoice::halt()
 {
     std::lock_guard lock(m_mutex);
     m_progress.halt();
-    if (m_player) {
+    if (m_player && m_synth) {
         dropPlayerLocked();
         releaseNotesLocked();
     }
@@ -87,6 +123,18 @@ void MidiVoice::seek(qint64 milliseconds)
 bool MidiVoice::renderMusic(float *stereo, int frames)
 {
     std::lock_guard lock(m_mutex);
+    if (!synthReadyLocked()) {
+        if (!m_progress.isPlaying())
+            return false;
+        // Silence keeps the device running until the font is there; music
+        // whose font failed keeps its time, as a silent channel does.
+        std::fill_n(stereo, size_t(frames) * 2, 0.0f);
+        if (m_synthFailed)
+            m_progress.advance(frames);
+        return true;
+    }
+    if (m_progress.isPlaying() && !m_player && !startPlayerLocked())
+        m_progress.halt(); // the deferred start failed, as a refused play would
     if (m_player || fluid_synth_get_active_voice_count(m_synth) > 0)
         m_reverbTailFrames = m_device->framesPerSecond(); // a second for the reverb to die away
     else if (m_reverbTailFrames <= 0)

@@ -5,7 +5,7 @@
 #include "audiodevice.h"
 #include "midifile.h"
 #include "musicsource.h"
-#include "musicsynth.h"
+#include "musicsynthpool.h"
 #include "playbackprogress.h"
 #include "voice.h"
 
@@ -17,7 +17,9 @@
 class MidiVoice : public Voice, private MusicSource
 {
 public:
-    // Throws ChannelError when the synthesiser or its sound font cannot be set up.
+    // Never waits for the sound font: while it loads, the music counts as
+    // playing from its position and starts sounding once the font is there.
+    // Throws ChannelError when the font is already known not to load.
     MidiVoice(std::shared_ptr<AudioDevice> device, MidiFile file);
     ~MidiVoice() override;
 
@@ -31,6 +33,8 @@ public:
 
 private:
     bool renderMusic(float *stereo, int frames) override;
+    bool synthReadyLocked();
+    bool startPlayerLocked();
     void dropPlayerLocked();
     void releaseNotesLocked();
 
@@ -40,8 +44,10 @@ private:
 
     // Guards the synthesiser and the player against the audio thread.
     std::mutex m_mutex;
-    std::unique_ptr<MusicSynth> m_music;
-    fluid_synth_t *m_synth = nullptr; // m_music's
+    MusicSynthPool::Pending m_pendingSynth;
+    std::shared_ptr<MusicSynth> m_music; // once loaded
+    fluid_synth_t *m_synth = nullptr;    // m_music's
+    bool m_synthFailed = false;
     fluid_player_t *m_player = nullptr;
     int m_reverbTailFrames = 0; // audio thread only
 };

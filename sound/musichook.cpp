@@ -28,23 +28,25 @@ void MusicHook::detach(MusicSource *source)
     std::erase(m_sources, source);
 }
 
-void MusicHook::mix(void *hook, Uint8 *stream, int length)
+bool MusicHook::mix(Uint8 *stream, int length)
 {
     constexpr int BytesPerFrame = 2 * sizeof(Sint16);
-    static_cast<MusicHook *>(hook)->mixInto(reinterpret_cast<Sint16 *>(stream),
-                                            length / BytesPerFrame);
+    return mixInto(reinterpret_cast<Sint16 *>(stream), length / BytesPerFrame);
 }
 
-void MusicHook::mixInto(Sint16 *stream, int frames)
+bool MusicHook::mixInto(Sint16 *stream, int frames)
 {
     std::lock_guard lock(m_mutex);
     m_rendered.resize(size_t(frames) * 2);
+    bool sounded = false;
     for (MusicSource *source : m_sources) {
         if (!source->renderMusic(m_rendered.data(), frames))
             continue;
+        sounded = true;
         for (size_t i = 0; i < m_rendered.size(); ++i) {
             const float mixed = float(stream[i]) + m_rendered[i] * 32767.0f;
             stream[i] = Sint16(std::lrint(std::clamp(mixed, -32768.0f, 32767.0f)));
         }
     }
+    return sounded;
 }

@@ -18,11 +18,12 @@ public:
     // Once this returns the source is no longer being rendered.
     void detach(MusicSource *source);
 
-    // SDL_mixer's music hook: the stream is signed 16-bit stereo, already silent.
-    static void SDLCALL mix(void *hook, Uint8 *stream, int length);
+    // Audio thread, from SDL_mixer's music hook: the stream is signed 16-bit
+    // stereo, already silent. Returns whether any source sounded.
+    bool mix(Uint8 *stream, int length);
 
 private:
-    void mixInto(Sint16 *stream, int frames);
+    bool mixInto(Sint16 *stream, int frames);
 
     std::mutex m_mutex;
     std::vector<MusicSource *> m_sources;

@@ -7,5 +7,6 @@ public:
     virtual ~MusicSource() = default;
     // Audio thread. Writes frames of interleaved stereo samples in -1..1 and
     // returns true, or returns false with the buffer untouched when silent.
+    // True keeps the audio device running for the next frames too.
     virtual bool renderMusic(float *stereo, int frames) = 0;
 };

@@ -1,3 +1,4 @@
+// Sets up FluidSynth the way the game's music is rendered.
 #include "musicsynth.h"
 
 #include "channelerror.h"
@@ -19,12 +20,24 @@ std::unique_ptr<MusicSynth> MusicSynth::load(const QString &soundFont, int frame
     fluid_settings_setint(music->m_settings, "synth.lock-memory", 0);
     // Let the last notes ring out instead of cutting them at the end.
     fluid_settings_setint(music->m_settings, "player.reset-synth", 0);
+    // The game's music never sounds more than 51 voices at once; twice that
+    // leaves room for a restart over fading notes, and each voice FluidSynth
+    // keeps ready costs memory (256 by default, 2 MiB more than this).
+    fluid_settings_setint(music->m_settings, "synth.polyphony", 128);
+    // Only the instruments the music selects are read into memory, not the
+    // whole font; the samples are the same, so the music sounds the same.
+    fluid_settings_setint(music->m_settings, "synth.dynamic-sample-loading", 1);
     music->m_synth = new_fluid_synth(music->m_settings);
     if (!music->m_synth ||
         fluid_synth_sfload(music->m_synth, soundFont.toUtf8().constData(), 1) < 0)
         throw ChannelError(
             QStringLiteral("Cannot load the sound font %1").arg(soundFont).toStdString());
     return music;
+}
+
+void MusicSynth::reset()
+{
+    fluid_synth_system_reset(m_synth);
 }
 
 MusicSynth::~MusicSynth()

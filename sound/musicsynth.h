@@ -1,6 +1,6 @@
 // A FluidSynth synthesiser with the General MIDI sound font loaded: the
-// slowest thing the game sets up, so the audio device prepares one in the
-// background as soon as it opens.
+// slowest thing the game sets up, so it is loaded in the background once and
+// kept for every later piece of music (see musicsynthpool.h).
 #pragma once
 
 #include <QString>
@@ -19,6 +19,9 @@ public:
     MusicSynth &operator=(const MusicSynth &) = delete;
 
     fluid_synth_t *synth() const { return m_synth; }
+    // Back to the state of a freshly loaded synthesiser: every sound cut,
+    // every channel and effect as new, so the next piece sounds the same.
+    void reset();
 
 private:
     MusicSynth() = default;

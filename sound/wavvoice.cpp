@@ -69,6 +69,7 @@ bool WavVoice::play()
         Mix_UnregisterAllEffects(m_mixerChannel);
         return false;
     }
+    m_device->wake();
     return true;
 }
 

@@ -35,6 +35,7 @@ private:
     static Chunk load(const QString &fileName);
     static void SDLCALL countMixedBytes(int channel, void *stream, int length, void *voice);
     void mixerChannelFinished() override;
+    bool isSounding() const override { return m_progress.isPlaying(); }
 
     std::shared_ptr<AudioDevice> m_device;
     Chunk m_chunk;

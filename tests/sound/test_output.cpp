@@ -8,7 +8,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 using namespace SoundFixtures;
 
@@ -33,6 +35,21 @@ private:
         for (qsizetype i = 0; i < bytes.size() / 2; ++i)
             loudest = std::max(loudest, std::abs(int(samples[i])));
         return loudest;
+    }
+
+    // The first `frames` stereo frames written from byte offset `from` on,
+    // counted from the first sound, so two renderings line up.
+    QByteArray soundFrom(qint64 from, int frames) const
+    {
+        QFile file(capturePath());
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(from & ~qint64(3)))
+            return {};
+        const QByteArray bytes = file.readAll();
+        const auto *samples = reinterpret_cast<const qint32 *>(bytes.constData());
+        for (qsizetype i = 0; i < bytes.size() / 4; ++i)
+            if (samples[i] != 0)
+                return bytes.mid(i * 4, qsizetype(frames) * 4);
+        return {};
     }
 
     // Plays the file to its end and returns the loudest sample it produced.
@@ -100,6 +117,52 @@ private slots:
         const qint64 faded = capturedBytes();
         QThread::msleep(200);
         QCOMPARE(loudestSince(faded), 0);
+    }
+
+    // The synthesiser is kept from one opening of the music to the next: the
+    // game's music must start again as it did on a fresh one, at its
+    // beginning and at its loudness, nothing of the previous playing (held
+    // notes, programs, pedals) carried over. FluidSynth's chorus and reverb
+    // modulation run on, so the samples are not bit for bit the same.
+    void reopenedMusicSoundsTheSame()
+    {
+        constexpr int Frames = 44100 * 3 / 2;
+        constexpr int Window = 4410; // 100 ms
+        Channel music(gameSound("music.mid"), true);
+        std::vector<std::vector<double>> loudness;
+        for (int opening = 0; opening < 3; ++opening) {
+            const qint64 before = capturedBytes();
+            music.Play();
+            QTRY_VERIFY_WITH_TIMEOUT(music.Position() > 2000, 10000);
+            QTRY_VERIFY(capturedBytes() - before > 4 * qint64(Frames) * 2);
+            const QByteArray rendering = soundFrom(before, Frames);
+            QCOMPARE(rendering.size(), 4 * Frames);
+            const auto *samples = reinterpret_cast<const qint16 *>(rendering.constData());
+            std::vector<double> windows;
+            for (int from = 0; from + Window <= Frames; from += Window) {
+                double sum = 0;
+                for (int i = from * 2; i < (from + Window) * 2; ++i)
+                    sum += double(samples[i]) * samples[i];
+                windows.push_back(std::sqrt(sum / (Window * 2)));
+            }
+            loudness.push_back(windows);
+            // Cut off with its notes and reverb still sounding; the device
+            // writes out what it had mixed before the next rendering starts.
+            music.Close();
+            music.Open();
+            QTest::qWait(300);
+        }
+        // Past the first window, whose start the search for the first sound
+        // may place a few frames apart, each 100 ms is within 1.5 dB.
+        for (int opening : {1, 2})
+            for (size_t window = 1; window < loudness[0].size(); ++window) {
+                const double dB =
+                    20 * std::log10((loudness[opening][window] + 1) / (loudness[0][window] + 1));
+                QVERIFY2(std::abs(dB) < 1.5, qPrintable(QStringLiteral("opening %1, %2 ms: %3 dB")
+                                                            .arg(opening)
+                                                            .arg(window * 100)
+                                                            .arg(dB)));
+            }
     }
 };
 

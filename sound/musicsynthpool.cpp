@@ -1,0 +1,61 @@
+// Loads synthesisers on worker threads and keeps the ones handed back.
+#include "musicsynthpool.h"
+
+#include "channelerror.h"
+
+#include <chrono>
+
+MusicSynthPool::MusicSynthPool(QString soundFont, int framesPerSecond)
+    : m_soundFont(std::move(soundFont)), m_framesPerSecond(framesPerSecond)
+{
+    std::lock_guard lock(m_mutex);
+    m_kept.push_back(startLoading());
+}
+
+MusicSynthPool::Pending MusicSynthPool::startLoading()
+{
+    ++m_loads;
+    return std::async(std::launch::async,
+                      [soundFont = m_soundFont, rate = m_framesPerSecond] {
+                          return std::shared_ptr<MusicSynth>(MusicSynth::load(soundFont, rate));
+                      })
+        .share();
+}
+
+bool MusicSynthPool::isReady(const Pending &synth)
+{
+    return synth.valid() && synth.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+MusicSynthPool::Pending MusicSynthPool::take()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_kept.empty())
+        return startLoading();
+    Pending synth = std::move(m_kept.back());
+    m_kept.pop_back();
+    return synth;
+}
+
+void MusicSynthPool::giveBack(Pending synth)
+{
+    if (!synth.valid())
+        return;
+    // One still loading has never been played; one that failed to load is
+    // dropped, so the next taker tries afresh.
+    if (isReady(synth)) {
+        try {
+            synth.get()->reset();
+        } catch (const ChannelError &) {
+            return;
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    m_kept.push_back(std::move(synth));
+}
+
+int MusicSynthPool::loadCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_loads;
+}

@@ -1,0 +1,44 @@
+// The synthesisers the music plays on. Loading the sound font is the slowest
+// thing the game sets up, so the first synthesiser loads in the background
+// from the moment the audio device opens, and one that is handed back is
+// reset and kept for the next piece of music: a new game never loads again.
+#pragma once
+
+#include "musicsynth.h"
+
+#include <QString>
+
+#include <future>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class MusicSynthPool
+{
+public:
+    // A synthesiser that may still be loading. get() throws ChannelError as
+    // MusicSynth::load does.
+    using Pending = std::shared_future<std::shared_ptr<MusicSynth>>;
+
+    // Starts loading the first synthesiser at once.
+    MusicSynthPool(QString soundFont, int framesPerSecond);
+
+    // Never waits: a kept synthesiser if there is one, else a new one that
+    // starts loading now.
+    Pending take();
+    // The taker is done with it and no longer renders on it.
+    void giveBack(Pending synth);
+    // How many synthesisers this pool has loaded or is loading.
+    int loadCount() const;
+
+    static bool isReady(const Pending &synth);
+
+private:
+    Pending startLoading();
+
+    const QString m_soundFont;
+    const int m_framesPerSecond;
+    mutable std::mutex m_mutex;
+    std::vector<Pending> m_kept;
+    int m_loads = 0;
+};

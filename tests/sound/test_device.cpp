@@ -1,0 +1,116 @@
+// The audio device and the music's synthesisers over the real SDL and
+// FluidSynth: the device rests while nothing sounds, and the sound font is
+// loaded once however many new games open the music again.
+#include "audiodevice.h"
+#include "channel.h"
+#include "soundfixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace SoundFixtures;
+
+class TestDevice : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_folder;
+    QString m_previousFolder;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QVERIFY(QDir(m_folder.path()).mkdir("snd"));
+        const QString snd = m_folder.path() + "/snd/";
+        QVERIFY(QFile::copy(gameSound("Tear.wav"), snd + "Tear.wav"));
+        QVERIFY(writeFile(snd + "short.mid", shortMusic()));
+        m_previousFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_folder.path()));
+        QVERIFY(AudioDevice::shared()->isOpen());
+        if (!AudioDevice::shared()->musicSynths())
+            QSKIP("no General MIDI sound font installed");
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(m_previousFolder); }
+
+    // Run first, while the sound font is still loading: the music reports
+    // playing at once, from its start, and then plays through.
+    void musicPlaysWhileTheFontLoads()
+    {
+        Channel music("snd/short.mid", true);
+        music.Play();
+        QCOMPARE(music.Mode(), ChannelMode::Playing);
+        QCOMPARE(music.Position(), 0);
+        QTRY_VERIFY(music.Position() > 0);
+        music.waitUntilStopped();
+        QCOMPARE(music.Position(), music.Length());
+    }
+
+    // Every new game closes the music and opens it again.
+    void manyNewGamesLoadTheFontOnce()
+    {
+        Channel music("snd/short.mid");
+        for (int game = 0; game < 40; ++game) {
+            music.Open();
+            music.Play();
+            QCOMPARE(music.Mode(), ChannelMode::Playing);
+            music.Close();
+        }
+        music.Open();
+        music.Play();
+        music.waitUntilStopped();
+        QCOMPARE(music.Position(), music.Length());
+        QCOMPARE(AudioDevice::shared()->musicSynths()->loadCount(), 1);
+    }
+
+    void poolKeepsWhatIsGivenBack()
+    {
+        MusicSynthPool pool(AudioDevice::shared()->soundFont(), 44100);
+        MusicSynthPool::Pending first = pool.take();
+        // A second taker while the first is out gets one of its own.
+        MusicSynthPool::Pending second = pool.take();
+        QCOMPARE(pool.loadCount(), 2);
+        QVERIFY(first.get() != second.get());
+        const MusicSynth *firstSynth = first.get().get();
+        pool.giveBack(first);
+        QCOMPARE(pool.take().get().get(), firstSynth);
+        QCOMPARE(pool.loadCount(), 2);
+    }
+
+    void deviceRestsWhileNothingSounds_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("wave") << "snd/Tear.wav";
+        // The reverb fades out for a second after the music before it rests.
+        QTest::newRow("midi") << "snd/short.mid";
+    }
+    void deviceRestsWhileNothingSounds()
+    {
+        QFETCH(QString, fileName);
+        const std::shared_ptr<AudioDevice> device = AudioDevice::shared();
+        Channel channel(fileName, true);
+        QTRY_VERIFY(device->isPaused());
+        for (int round = 0; round < 3; ++round) {
+            channel.Play();
+            QVERIFY(!device->isPaused());
+            channel.waitUntilStopped();
+            QCOMPARE(channel.Position(), channel.Length());
+            QTRY_VERIFY(device->isPaused());
+        }
+        // Stopped part way, it rests as well, and wakes again for the rest.
+        channel.Rewind();
+        channel.Play();
+        QTest::qWait(100);
+        channel.Stop();
+        QTRY_VERIFY(device->isPaused());
+        const qint64 stoppedAt = channel.Position();
+        channel.Play();
+        QVERIFY(!device->isPaused());
+        QTRY_VERIFY(channel.Position() > stoppedAt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevice)
+#include "test_device.moc"
