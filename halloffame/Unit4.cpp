@@ -7,6 +7,7 @@
 #include "famelocation.h"
 #include "famename.h"
 #include "fameranking.h"
+#include "famesave.h"
 #include "fonts.h"
 #include "namefield.h"
 
@@ -243,6 +244,9 @@ void Ttopten::FormCreate()
 
     const QString &source = m_fameLocation.readFrom;
     const std::optional<QByteArray> bytes = readFameFile(source);
+    m_levelDigits = digits;
+    m_loadedBytes = bytes;
+    m_entry.reset();
     const QStringList lines = bytes ? splitFameLines(decodeFameText(*bytes)) : QStringList();
     suburb->setPlainText(joinedLines(lines));
 
@@ -332,6 +336,7 @@ void Ttopten::RankEntry()
         throw FamePointsError(
             QStringLiteral("\"%1\" is not a level").arg(entry.level).toStdString());
     rankEntry(displayedTable, fameTable, entry);
+    m_entry = entry;
     showDisplayedTable();
 }
 
@@ -349,9 +354,10 @@ void Ttopten::endOfEntry()
 
 void Ttopten::Button1Click()
 {
-    const QStringList lines = fameLines(displayedTable);
-    newdata->setPlainText(joinedLines(lines));
-    if (!saveFameFile(m_fameLocation, encodeFameLines(lines))) {
+    const std::optional<FameTable> saved =
+        saveFameTable({m_fameLocation, m_levelDigits, m_loadedBytes, displayedTable, m_entry});
+    newdata->setPlainText(joinedLines(fameLines(saved.value_or(displayedTable))));
+    if (!saved) {
         offerRetryOrLeave();
         return;
     }
