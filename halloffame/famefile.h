@@ -19,7 +19,7 @@ QString cannotCreateMessage(const QString &path); // "Cannot create file ..."
 
 // Ten lines of a well-formed file take well under a KiB; what a longer file
 // holds past this is never read, like the text after the table.
-inline constexpr qint64 FameFileReadLimit = 64 * 1024;
+inline constexpr qint64 FameFileReadLimit = qint64(64) * 1024;
 
 // The file's first FameFileReadLimit bytes, or nothing when it cannot be
 // opened or read, or is not a regular file (a pipe would never end).

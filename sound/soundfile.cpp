@@ -67,10 +67,12 @@ QByteArray readSoundFile(const QString &fileName)
         refuse(fileName, QStringLiteral("a folder, not a sound file"));
     if (!S_ISREG(status.st_mode))
         refuse(fileName, QStringLiteral("not a regular file (a pipe or a device?)"));
-    if (status.st_size > LargestSoundFileBytes)
+    if (status.st_size > LargestSoundFileBytes) {
+        constexpr qint64 MiB = qint64(1024) * 1024;
         refuse(fileName, QStringLiteral("the file is larger than %1 MiB, more than any sound of "
                                         "the game could need")
-                             .arg(LargestSoundFileBytes / (1024 * 1024)));
+                             .arg(LargestSoundFileBytes / MiB));
+    }
 
     // A file that shrinks meanwhile gives what is there; one that grows gives
     // no more than the size checked above.
