@@ -65,8 +65,12 @@ QByteArray readSoundFile(const QString &fileName)
         refuse(fileName, systemError(errno));
     if (S_ISDIR(status.st_mode))
         refuse(fileName, QStringLiteral("a folder, not a sound file"));
+    if (S_ISFIFO(status.st_mode))
+        refuse(fileName, QStringLiteral("a named pipe, not a sound file"));
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        refuse(fileName, QStringLiteral("a device, not a sound file"));
     if (!S_ISREG(status.st_mode))
-        refuse(fileName, QStringLiteral("not a regular file (a pipe or a device?)"));
+        refuse(fileName, QStringLiteral("not a regular file, so not a sound file"));
     if (status.st_size > LargestSoundFileBytes) {
         constexpr qint64 MiB = qint64(1024) * 1024;
         refuse(fileName, QStringLiteral("the file is larger than %1 MiB, more than any sound of "

@@ -293,11 +293,11 @@ private slots:
         QTest::newRow("folder midi") << "snd/folder.mid"
                                      << "a folder";
         QTest::newRow("pipe wave") << "snd/pipe.wav"
-                                   << "not a regular file";
+                                   << "a named pipe";
         QTest::newRow("pipe midi") << "snd/pipe.mid"
-                                   << "not a regular file";
+                                   << "a named pipe";
         QTest::newRow("link to /dev/zero") << "snd/zero.wav"
-                                           << "not a regular file";
+                                           << "a device";
         QTest::newRow("too large wave") << "snd/huge.wav"
                                         << "larger than 64 MiB";
         QTest::newRow("too large midi") << "snd/huge.mid"
