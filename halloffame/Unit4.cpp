@@ -6,6 +6,7 @@
 #include "famelocation.h"
 #include "famename.h"
 #include "fameranking.h"
+#include "famesave.h"
 #include "fonts.h"
 #include "game.h"
 #include "namefield.h"
@@ -222,6 +223,9 @@ void Ttopten::FormCreate()
 
     const QString &source = m_fameLocation.readFrom;
     const std::optional<QByteArray> bytes = readFameFile(source);
+    m_levelDigits = digits;
+    m_loadedBytes = bytes;
+    m_entry.reset();
     const QStringList lines = bytes ? splitFameLines(decodeFameText(*bytes)) : QStringList();
 
     names->clear();
@@ -303,6 +307,7 @@ void Ttopten::RankEntry()
         throw FamePointsError(
             QStringLiteral("\"%1\" is not a level").arg(entry.level).toStdString());
     rankEntry(displayedTable, fameTable, entry);
+    m_entry = entry;
     showDisplayedTable();
 }
 
@@ -320,8 +325,9 @@ void Ttopten::endOfEntry()
 
 void Ttopten::Button1Click()
 {
-    const QStringList lines = fameLines(displayedTable); // the ten lines being saved
-    if (!saveFameFile(m_fameLocation, encodeFameLines(lines))) {
+    const std::optional<FameTable> saved =
+        saveFameTable({m_fameLocation, m_levelDigits, m_loadedBytes, displayedTable, m_entry});
+    if (!saved) {
         offerRetryOrLeave();
         return;
     }

@@ -6,8 +6,11 @@
 #include "famelocation.h"
 #include "famerow.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class Game;
 class NameField;
@@ -81,6 +84,11 @@ private:
     QWidget *m_mainWindow;
     FameLocation m_fameLocation; // where fameFile is read and saved for this player
     QPointer<QMessageBox> m_saveFailedBox;
+    // What this opening read and made, so closing can tell whether another
+    // copy of the game saved the file meanwhile.
+    QString m_levelDigits;
+    std::optional<QByteArray> m_loadedBytes;
+    std::optional<FameRow> m_entry;
 };
 
 extern Ttopten *topten;

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <variant>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr char Codec[] = "windows-1251";
@@ -62,10 +66,21 @@ QString cannotCreateMessage(const QString &path)
 
 std::optional<QByteArray> readFameFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking, then checked on the open descriptor, so a
+    // pipe or a device put in the file's place is refused, not waited on.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    QByteArray bytes = file.read(FameFileReadLimit);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
@@ -172,7 +187,10 @@ bool writeFameFile(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // QSaveFile keeps small writes in a buffer, and its commit puts the
+    // temporary file in place even when writing that buffer out failed (a
+    // full disk): so the flush, and the sync to the disk, are checked here.
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
         file.cancelWriting();
         return false;
     }

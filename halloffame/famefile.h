@@ -17,7 +17,12 @@ QString cannotCreateMessage(const QString &path); // "Cannot create file ..."
 
 // ---- Reading ---------------------------------------------------------------
 
-// The whole file, or nothing when it cannot be opened or read.
+// Ten lines of a well-formed file take well under a KiB; what a longer file
+// holds past this is never read, like the text after the table.
+inline constexpr qint64 FameFileReadLimit = qint64(64) * 1024;
+
+// The file's first FameFileReadLimit bytes, or nothing when it cannot be
+// opened or read, or is not a regular file (a pipe would never end).
 std::optional<QByteArray> readFameFile(const QString &path);
 
 QString decodeFameText(QByteArrayView bytes);
@@ -60,5 +65,6 @@ QStringList fameLines(const FameTable &table);
 QByteArray encodeFameLines(const QStringList &lines);
 
 // Replaces the file as a whole or not at all: a crash, a full disk or a
-// failed write leaves the old file as it was. False when it failed.
+// failed write leaves the old file as it was. False when it failed, which
+// includes any byte not written and a failed flush to the disk.
 bool writeFameFile(const QString &path, const QByteArray &bytes);

@@ -14,6 +14,10 @@ namespace {
 constexpr qint64 DefaultMicrosecondsPerQuarter = 500000; // 120 beats a minute
 // The player counts ticks in an int; a longer file could not be played.
 constexpr qint64 MaxTick = std::numeric_limits<int>::max();
+// The player counts its milliseconds in an int too, and keeps a track table
+// of 128 places; a file that needs more plays silence.
+constexpr qint64 MaxDurationUs = qint64(std::numeric_limits<int>::max()) * 1000;
+constexpr quint32 MaxTracks = 127;
 
 [[noreturn]] void damaged(const QString &why)
 {
@@ -94,6 +98,12 @@ MidiFile MidiFile::parse(const QByteArray &bytes)
         damaged(QStringLiteral("unknown format %1").arg(format));
     if (trackCount == 0)
         damaged(QStringLiteral("it has no tracks"));
+    if (trackCount > MaxTracks)
+        throw ChannelError(QStringLiteral("Unsupported MIDI file: %1 tracks, more than the %2 "
+                                          "a player can play")
+                               .arg(trackCount)
+                               .arg(MaxTracks)
+                               .toStdString());
     if (division & 0x8000)
         throw ChannelError("Unsupported MIDI file: SMPTE time code timing");
     if (division == 0)
@@ -117,6 +127,8 @@ MidiFile MidiFile::parse(const QByteArray &bytes)
         reader.skip(chunkLength, "a chunk");
     }
     file.finishTempoMap();
+    if (file.durationUs() > MaxDurationUs)
+        throw ChannelError("Unsupported MIDI file: it plays for longer than a player can count");
     return file;
 }
 
@@ -195,6 +207,16 @@ qint64 MidiFile::microsecondsAt(qint64 tick) const
         quarterMicroseconds += (segmentEnd - change.tick) * change.microsecondsPerQuarter;
     }
     return quarterMicroseconds / m_ticksPerQuarter;
+}
+
+qint64 MidiFile::framesAt(int framesPerSecond) const
+{
+    // In whole seconds and the rest, so no product can overflow, whatever
+    // the rate.
+    constexpr qint64 UsPerSecond = 1000000;
+    const qint64 duration = durationUs();
+    return duration / UsPerSecond * framesPerSecond +
+           duration % UsPerSecond * framesPerSecond / UsPerSecond;
 }
 
 qint64 MidiFile::tickAt(qint64 milliseconds) const

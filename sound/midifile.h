@@ -11,7 +11,8 @@ class MidiFile
 {
 public:
     // Throws ChannelError saying what is wrong when the bytes are not a
-    // playable MIDI file.
+    // playable MIDI file: damaged, or beyond what a player can play (more
+    // than 127 tracks, longer than 2^31 ms).
     static MidiFile parse(const QByteArray &bytes);
 
     const QByteArray &bytes() const { return m_bytes; }
@@ -20,6 +21,8 @@ public:
     // From the first tick to the last event of the longest track.
     qint64 durationUs() const { return microsecondsAt(m_endTick); }
     qint64 lengthMs() const { return (durationUs() + 999) / 1000; }
+    // The duration in audio frames at the given rate.
+    qint64 framesAt(int framesPerSecond) const;
 
     qint64 microsecondsAt(qint64 tick) const;
     // The tick being played milliseconds into the music.

@@ -11,8 +11,7 @@
 
 MidiVoice::MidiVoice(std::shared_ptr<AudioDevice> device, MidiFile file)
     : m_device(std::move(device)), m_file(std::move(file)),
-      m_progress(m_file.durationUs() * m_device->framesPerSecond() / 1000000,
-                 m_device->framesPerSecond()),
+      m_progress(m_file.framesAt(m_device->framesPerSecond()), m_device->framesPerSecond()),
       m_pendingSynth(m_device->musicSynths()->take())
 {
     // A font already known to be broken fails the opening, as it always has.

@@ -7,9 +7,12 @@
 #include "midifile.h"
 #include "midivoice.h"
 #include "silentvoice.h"
+#include "soundfile.h"
 #include "wavvoice.h"
 
 #include <SDL.h>
+
+#include <new>
 
 namespace {
 
@@ -27,36 +30,17 @@ bool isMidiName(const QString &fileName)
            fileName.endsWith(QLatin1String(".rmi"), Qt::CaseInsensitive);
 }
 
-// Read through SDL so a missing file is reported in the same words as a
-// missing WAV file.
-QByteArray readWholeFile(const QString &fileName)
-{
-    SDL_ClearError();
-    SDL_RWops *file = SDL_RWFromFile(fileName.toUtf8().constData(), "rb");
-    if (!file)
-        throw ChannelError(sdlError().toStdString());
-    const Sint64 size = SDL_RWsize(file);
-    QByteArray bytes;
-    if (size >= 0) {
-        bytes.resize(qsizetype(size));
-        if (SDL_RWread(file, bytes.data(), 1, size_t(size)) != size_t(size))
-            bytes.clear();
-    }
-    SDL_RWclose(file);
-    if (size < 0 || bytes.size() != size)
-        throw ChannelError(sdlError().toStdString());
-    return bytes;
-}
-
 // Without a device SDL_mixer cannot load; SDL itself still checks the file
 // and tells its length.
 qint64 wavLengthMs(const QString &fileName)
 {
+    const QByteArray file = readSoundFile(fileName);
     SDL_ClearError();
     SDL_AudioSpec spec;
     Uint8 *samples = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(fileName.toUtf8().constData(), &spec, &samples, &bytes))
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.constData(), int(file.size())), 1, &spec, &samples,
+                        &bytes))
         throw ChannelError(sdlError().toStdString());
     SDL_FreeWAV(samples);
     const qint64 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
@@ -64,13 +48,11 @@ qint64 wavLengthMs(const QString &fileName)
     return spec.freq > 0 ? (frames * 1000 + spec.freq - 1) / spec.freq : 0;
 }
 
-} // namespace
-
-std::unique_ptr<Voice> Voice::open(const QString &fileName)
+std::unique_ptr<Voice> openVoice(const QString &fileName)
 {
     std::shared_ptr<AudioDevice> device = AudioDevice::shared();
     if (isMidiName(fileName)) {
-        MidiFile file = MidiFile::parse(readWholeFile(fileName));
+        MidiFile file = MidiFile::parse(readSoundFile(fileName));
         if (device->isOpen() && !device->soundFont().isEmpty())
             return std::make_unique<MidiVoice>(device, std::move(file));
         return std::make_unique<SilentVoice>(file.lengthMs());
@@ -78,4 +60,20 @@ std::unique_ptr<Voice> Voice::open(const QString &fileName)
     if (device->isOpen())
         return std::make_unique<WavVoice>(device, fileName);
     return std::make_unique<SilentVoice>(wavLengthMs(fileName));
+}
+
+} // namespace
+
+std::unique_ptr<Voice> Voice::open(const QString &fileName)
+{
+    // The libraries' own texts ("Unrecognized audio format") do not say
+    // which of the game's files they are about.
+    try {
+        return openVoice(fileName);
+    } catch (const ChannelError &error) {
+        throw ChannelError(soundFileError(fileName, QString::fromUtf8(error.what())).toStdString());
+    } catch (const std::bad_alloc &) {
+        throw ChannelError(
+            soundFileError(fileName, QStringLiteral("not enough memory to load it")).toStdString());
+    }
 }

@@ -3,6 +3,7 @@
 #include "wavvoice.h"
 
 #include "channelerror.h"
+#include "soundfile.h"
 
 #include <SDL.h>
 
@@ -18,12 +19,11 @@ QString sdlError()
 
 WavVoice::Chunk WavVoice::load(const QString &fileName)
 {
+    // Read apart, so odd files are refused before SDL sees them; the mixer
+    // decodes into a chunk of its own.
+    const QByteArray bytes = readSoundFile(fileName);
     SDL_ClearError();
-    // Opened apart, so a missing file is reported by SDL, naming the file.
-    SDL_RWops *file = SDL_RWFromFile(fileName.toUtf8().constData(), "rb");
-    if (!file)
-        throw ChannelError(sdlError().toStdString());
-    Chunk chunk(Mix_LoadWAV_RW(file, 1));
+    Chunk chunk(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), int(bytes.size())), 1));
     if (!chunk)
         throw ChannelError(sdlError().toStdString());
     return chunk;

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "channel.h"
+#include "displayguard.h"
 #include "errorbox.h"
 #include "gamewindows.h"
 #include "programfolder.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -30,7 +32,12 @@ int main(int argc, char **argv)
     const std::string folderError = enterProgramFolder(argc > 0 ? argv[0] : nullptr);
     Channel::prepareDevice();
 
-    Application app(argc, argv);
+    std::optional<Application> application;
+    {
+        const DisplayGuard noDisplayEndsStartUp;
+        application.emplace(argc, argv);
+    }
+    Application &app = *application;
     if (!folderError.empty())
         return failStartUp(QString::fromStdString(folderError));
 

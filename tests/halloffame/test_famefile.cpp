@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Ten well-formed rows of level 3, N1 best; points in the order of the worked
@@ -357,11 +359,47 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
-    void folderInPlaceOfTheFileCannotBeRead()
+    // Only a regular file is read, and none of these may hang or fill the memory.
+    void somethingElseInPlaceOfTheFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a named pipe") << "pipe";
+        QTest::newRow("a link to /dev/zero") << "zero";
+    }
+    void somethingElseInPlaceOfTheFile()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("fame3"));
+        if (what == u"folder")
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("fame3")));
+        else if (what == u"pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        QVERIFY(!readFameFile(path));
+    }
+
+    // A huge file is read no further than the limit; its table still comes
+    // from its first ten lines.
+    void hugeFileIsReadOnlyAtItsStart()
     {
         QTemporaryDir folder;
-        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("fame/fame3")));
-        QVERIFY(!readFameFile(folder.filePath(QStringLiteral("fame/fame3"))));
+        const QString path = folder.filePath(QStringLiteral("fame3"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(joined(fixtureLines(), "\r\n")) > 0);
+        QVERIFY(file.write(QByteArray(100000, '\n')) == 100000);
+        QVERIFY(file.resize(qint64(200) * 1024 * 1024)); // sparse: no disk taken
+        file.close();
+
+        const std::optional<QByteArray> bytes = readFameFile(path);
+        QVERIFY(bytes);
+        QCOMPARE(bytes->size(), FameFileReadLimit);
+        const FameReading reading = readBytes(*bytes);
+        QVERIFY(!reading.damage);
+        QCOMPARE(reading.table, fixtureTable());
     }
 
     void path()

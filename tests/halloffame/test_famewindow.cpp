@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QLabel>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,7 +19,9 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -98,6 +101,44 @@ void type(QWidget *widget, const QString &text)
     }
 }
 
+// A full disk as far as this process can tell, for the life of the object:
+// a file stops growing at the limit, and a write past it fails (EFBIG)
+// instead of ending the process with SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes; // the soft limit alone, so it can be raised again
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+QMessageBox *saveFailedBox()
+{
+    const QList<QMessageBox *> boxes = visibleBoxes(QStringLiteral("saveFailedBox"));
+    return boxes.size() == 1 ? boxes.front() : nullptr;
+}
+
+void press(QMessageBox *box, const char *buttonName)
+{
+    QTest::mouseClick(box->findChild<QPushButton *>(QLatin1String(buttonName)), Qt::LeftButton);
+}
+
 } // namespace
 
 class TestFameWindow : public QObject
@@ -159,6 +200,29 @@ class TestFameWindow : public QObject
     }
 
     void closeWindow() { QTest::mouseClick(topten->Button1, Qt::LeftButton); }
+
+    // A won game at level 2 with 2000 points, entered as "Вася": place 1 of
+    // the example file.
+    void enterVasyaAtLevel2()
+    {
+        openAfterWin(2, QStringLiteral("2000"));
+        type(topten->Edit1, QStringLiteral("Вася"));
+        QTest::mouseClick(topten->Button2, Qt::LeftButton);
+    }
+    static QStringList withVasyaFirst(const QStringList &lines)
+    {
+        return QStringList{QStringLiteral("Вася®2®2000®")} + lines.first(9);
+    }
+
+    // The save failed and the window waits: the old file is as it was.
+    void checkSaveFailedAndKept(const QByteArray &before)
+    {
+        QVERIFY(saveFailedBox());
+        QCOMPARE(saveFailedBox()->text(), QStringLiteral("Cannot create file fame/fame2."));
+        QCOMPARE(fameBytes(2), before);
+        QVERIFY(topten->isVisible());
+        QVERIFY(!Form1->isEnabled());
+    }
 
 private slots:
     void init() { m_folder = std::make_unique<TestProgramFolder>(); }
@@ -542,6 +606,89 @@ private slots:
         QVERIFY(errorBoxTexts().isEmpty());
     }
 
+    // Every byte but the last fits on the disk: the save fails, the old file
+    // stays, and a retry once there is room saves the whole table.
+    void fullDiskOnClosing()
+    {
+        start();
+        const QByteArray before = windows1251(exampleLines(2));
+        writeFame(2, before);
+        enterVasyaAtLevel2();
+        const QByteArray expected = windows1251(withVasyaFirst(exampleLines(2)));
+        {
+            const FileSizeLimit fullDisk(expected.size() - 1);
+            closeWindow();
+        }
+        checkSaveFailedAndKept(before);
+
+        press(saveFailedBox(), "retryButton");
+        QVERIFY(!saveFailedBox());
+        QCOMPARE(fameBytes(2), expected);
+        QVERIFY(!topten->isVisible());
+        QVERIFY(Form1->isEnabled());
+    }
+
+    // Another copy of the game, run from the same folder, saved the file
+    // while this window was open: its rows stay, this opening's entry is
+    // ranked among them.
+    void anotherCopySavedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("entryMade");
+        QTest::newRow("with an entry") << true;
+        QTest::newRow("only viewed") << false;
+    }
+    void anotherCopySavedMeanwhile()
+    {
+        QFETCH(bool, entryMade);
+        start();
+        writeFame(2, windows1251(exampleLines(2)));
+        if (entryMade)
+            enterVasyaAtLevel2();
+        else
+            openFromMenu(2);
+
+        QStringList theirs = exampleLines(2);
+        theirs.prepend(QStringLiteral("Петя®2®5000®"));
+        theirs.removeLast();
+        writeFame(2, windows1251(theirs, "\n"));
+        closeWindow();
+
+        QStringList expected = theirs;
+        if (entryMade) {
+            expected.insert(1, QStringLiteral("Вася®2®2000®"));
+            expected.removeLast();
+        }
+        QCOMPARE(fameBytes(2), windows1251(expected));
+        QVERIFY(!topten->isVisible());
+
+        // The next opening, and its closing, start from that file.
+        openFromMenu(2);
+        QCOMPARE(linesOf(topten->names)[0], QStringLiteral("Петя"));
+        closeWindow();
+        QCOMPARE(fameBytes(2), windows1251(expected));
+    }
+
+    // While another copy holds the lock, the save waits, then fails like
+    // any other; once the lock is free, a retry saves.
+    void anotherCopyHoldsTheLock()
+    {
+        start();
+        const QByteArray before = windows1251(exampleLines(2));
+        writeFame(2, before);
+        enterVasyaAtLevel2();
+
+        QLockFile otherCopy(famePath(2) + QStringLiteral(".lock"));
+        QVERIFY(otherCopy.tryLock(0));
+        closeWindow();
+        checkSaveFailedAndKept(before);
+
+        otherCopy.unlock();
+        press(saveFailedBox(), "retryButton");
+        QVERIFY(!saveFailedBox());
+        QCOMPARE(fameBytes(2), windows1251(withVasyaFirst(exampleLines(2))));
+        QVERIFY(!QFile::exists(famePath(2) + QStringLiteral(".lock")));
+    }
+
     void unwritableFolderOnClosing_data()
     {
         QTest::addColumn<bool>("folderComesBack");
@@ -565,10 +712,6 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
 
-        const auto saveFailedBox = [] {
-            const QList<QMessageBox *> boxes = visibleBoxes(QStringLiteral("saveFailedBox"));
-            return boxes.size() == 1 ? boxes.front() : nullptr;
-        };
         closeWindow();
         QMessageBox *box = saveFailedBox();
         QVERIFY(box);
@@ -576,8 +719,7 @@ private slots:
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->isEnabled());
 
-        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("retryButton")),
-                          Qt::LeftButton);
+        press(box, "retryButton");
         box = saveFailedBox();
         QVERIFY(box);
         QVERIFY(topten->isVisible());
@@ -586,12 +728,10 @@ private slots:
         if (folderComesBack) {
             QVERIFY(QFile::remove(fame.path()));
             QVERIFY(fame.mkpath(QStringLiteral(".")));
-            QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("retryButton")),
-                              Qt::LeftButton);
+            press(box, "retryButton");
             QVERIFY(fameBytes(2).startsWith(windows1251({QStringLiteral("Вася®2®2000®")})));
         } else {
-            QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("leaveButton")),
-                              Qt::LeftButton);
+            press(box, "leaveButton");
         }
         QVERIFY(!saveFailedBox());
         QVERIFY(!topten->isVisible());

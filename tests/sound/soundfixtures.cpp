@@ -23,7 +23,7 @@ QByteArray bigEndian(quint32 value, int bytes)
 }
 } // namespace
 
-QByteArray midiFile(int format, int ticksPerQuarter, std::initializer_list<QByteArray> tracks)
+QByteArray midiFile(int format, int ticksPerQuarter, const QList<QByteArray> &tracks)
 {
     QByteArray file = "MThd" + bigEndian(6, 4) + bigEndian(quint32(format), 2) +
                       bigEndian(quint32(tracks.size()), 2) + bigEndian(quint32(ticksPerQuarter), 2);
@@ -32,7 +32,7 @@ QByteArray midiFile(int format, int ticksPerQuarter, std::initializer_list<QByte
     return file;
 }
 
-QByteArray shortMusic()
+QByteArray shortMusic(int trackCount)
 {
     const QByteArray tempo = hex("00 FF 51 03 07 A1 20"    // 500000 us a quarter
                                  "83 60 FF 51 03 03 D0 90" // at 480: 250000
@@ -43,7 +43,11 @@ QByteArray shortMusic()
                                  "00 48 64"                // C5 on
                                  "83 60 80 48 40"          // at 960 off
                                  "00 FF 2F 00");
-    return midiFile(1, 480, {tempo, piano});
+    QList<QByteArray> tracks{tempo};
+    for (int empty = 2; empty < trackCount; ++empty)
+        tracks.append(hex("00 FF 2F 00"));
+    tracks.append(piano);
+    return midiFile(1, 480, tracks);
 }
 
 qint64 waveLengthMs(const QString &path)

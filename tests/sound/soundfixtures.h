@@ -3,19 +3,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
-#include <initializer_list>
 
 namespace SoundFixtures {
 
 // Bytes from spaced hex: "00 FF 2F 00".
 QByteArray hex(const char *spacedHex);
 // A Standard MIDI File around the given track bodies.
-QByteArray midiFile(int format, int ticksPerQuarter, std::initializer_list<QByteArray> tracks);
-// 750 ms of piano: 480 ticks at 120 beats a minute, then 480 at 240.
-QByteArray shortMusic();
+QByteArray midiFile(int format, int ticksPerQuarter, const QList<QByteArray> &tracks);
+// 750 ms of piano: 480 ticks at 120 beats a minute, then 480 at 240. With
+// more than two tracks, empty ones stand between the tempo and the piano.
+QByteArray shortMusic(int trackCount = 2);
 constexpr qint64 ShortMusicMs = 750;
 
 // The length of a PCM WAV file from its header, rounded up to whole ms.

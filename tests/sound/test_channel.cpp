@@ -2,6 +2,7 @@
 // on SDL's dummy driver, and once on a driver that does not exist, where the
 // channels must behave the same while playing nothing.
 #include "channel.h"
+#include "soundfile.h"
 #include "soundfixtures.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <ctime>
+#include <sys/stat.h>
 
 using namespace SoundFixtures;
 
@@ -51,6 +53,12 @@ private:
         QTest::newRow("midi") << "snd/short.mid" << ShortMusicMs;
     }
 
+    static bool resize(const QString &path, qint64 size)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(size);
+    }
+
     // Plays a little and stops, leaving the channel part way through.
     static qint64 playPartWay(Channel &channel)
     {
@@ -75,6 +83,13 @@ private slots:
         QVERIFY(writeFile(snd + "garbage.wav", QByteArray(2000, 'x')));
         QVERIFY(writeFile(snd + "garbage.mid", QByteArray(2000, 'x')));
         QVERIFY(writeFile(snd + "cut.mid", shortMusic().left(40)));
+        QVERIFY(QDir(snd).mkdir("folder.wav") && QDir(snd).mkdir("folder.mid"));
+        for (const char *pipe : {"pipe.wav", "pipe.mid"})
+            QCOMPARE(mkfifo(QFile::encodeName(snd + pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link("/dev/zero", snd + "zero.wav"));
+        // Sparse: a size past the limit costs no disk.
+        QVERIFY(resize(snd + "huge.wav", LargestSoundFileBytes + 1));
+        QVERIFY(resize(snd + "huge.mid", LargestSoundFileBytes + 1));
         // Channels name their files relative to the current folder.
         m_previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder.path()));
@@ -257,20 +272,36 @@ private slots:
                  QStringLiteral("(no error)"));
     }
 
+    // Every refusal names the file, before anything that could hang or fill
+    // the memory is read.
     void openFailsOnBadFiles_data()
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("expectedText");
         QTest::newRow("missing wave") << "snd/Nothing.wav"
-                                      << "snd/Nothing.wav";
+                                      << "Couldn't open";
         QTest::newRow("missing midi") << "snd/nothing.mid"
-                                      << "snd/nothing.mid";
+                                      << "Couldn't open";
         QTest::newRow("garbage wave") << "snd/garbage.wav"
                                       << "";
         QTest::newRow("garbage midi") << "snd/garbage.mid"
                                       << "Not a MIDI file";
         QTest::newRow("cut-off midi") << "snd/cut.mid"
                                       << "Damaged MIDI file";
+        QTest::newRow("folder wave") << "snd/folder.wav"
+                                     << "a folder";
+        QTest::newRow("folder midi") << "snd/folder.mid"
+                                     << "a folder";
+        QTest::newRow("pipe wave") << "snd/pipe.wav"
+                                   << "a named pipe";
+        QTest::newRow("pipe midi") << "snd/pipe.mid"
+                                   << "a named pipe";
+        QTest::newRow("link to /dev/zero") << "snd/zero.wav"
+                                           << "a device";
+        QTest::newRow("too large wave") << "snd/huge.wav"
+                                        << "larger than 64 MiB";
+        QTest::newRow("too large midi") << "snd/huge.mid"
+                                        << "larger than 64 MiB";
     }
     void openFailsOnBadFiles()
     {
@@ -278,11 +309,20 @@ private slots:
         QFETCH(QString, expectedText);
         Channel channel(fileName);
         const QString text = errorOf([&] { channel.Open(); });
-        QVERIFY2(text != QStringLiteral("(no error)") && !text.isEmpty(), qPrintable(text));
+        QVERIFY2(text.contains(fileName), qPrintable(text));
         QVERIFY2(text.contains(expectedText), qPrintable(text));
         QVERIFY(!channel.isOpen());
         QCOMPARE(errorOf([&] { channel.Play(); }), QStringLiteral("No MCI device open"));
         QCOMPARE(errorOf([&] { Channel opensAtOnce(fileName, true); }), text);
+    }
+
+    // Just below the limit a file is read; garbage still, but no longer too large.
+    void largestFileIsRead()
+    {
+        QVERIFY(resize("snd/largest.mid", LargestSoundFileBytes));
+        Channel channel("snd/largest.mid");
+        QCOMPARE(errorOf([&] { channel.Open(); }),
+                 QStringLiteral("snd/largest.mid: Not a MIDI file"));
     }
 
     void failingReopenLeavesTheChannelClosed()

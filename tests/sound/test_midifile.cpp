@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace SoundFixtures;
 
 namespace {
@@ -73,6 +75,29 @@ private slots:
         QCOMPARE(MidiFile::parse(shortMusic()).tickAt(milliseconds), tick);
     }
 
+    // The longest music a player can count, at rates far beyond any device:
+    // its length in frames must come out exact, not overflow.
+    void framesAtAnyRate_data()
+    {
+        QTest::addColumn<int>("framesPerSecond");
+        QTest::newRow("44100") << 44100;
+        QTest::newRow("192000") << 192000;
+        QTest::newRow("the largest int") << std::numeric_limits<int>::max();
+    }
+    void framesAtAnyRate()
+    {
+        QFETCH(int, framesPerSecond);
+        // 128000 quarters of 16777215 us: 2147483520 ms, just below 2^31;
+        // one quarter more is refused.
+        const MidiFile longest = MidiFile::parse(
+            midiFile(0, 1, {hex("00 FF 51 03 FF FF FF 87 E8 00 90 3C 40") + EndOfTrack}));
+        QCOMPARE(longest.durationUs(), qint64(128000) * 16777215);
+        const qint64 frames = longest.framesAt(framesPerSecond);
+        const __int128 exact = __int128(longest.durationUs()) * framesPerSecond / 1000000;
+        QVERIFY(frames == exact);
+        QCOMPARE(longest.tickAt(longest.lengthMs()), qint64(128000));
+    }
+
     void refusesDamagedFiles_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -116,6 +141,16 @@ private slots:
             endless += hex("FF FF FF 7F 3C 40");
         QTest::newRow("longer than a player counts")
             << midiFile(0, 480, {endless}) << "too long to play";
+        QTest::newRow("more tracks than a player takes")
+            << shortMusic(128) << "Unsupported MIDI file: 128 tracks";
+        // Few ticks, but at the slowest tempo and one tick a quarter they
+        // last 2^31 ms and more: past what a player's clock counts.
+        QTest::newRow("longer than a player's clock")
+            << midiFile(0, 1, {hex("00 FF 51 03 FF FF FF 87 E8 01 90 3C 40") + EndOfTrack})
+            << "plays for longer than a player can count";
+        QTest::newRow("the most ticks at the slowest tempo")
+            << midiFile(0, 1, {hex("00 FF 51 03 FF FF FF FF FF FF 7F 90 3C 40") + EndOfTrack})
+            << "plays for longer than a player can count";
     }
     void refusesDamagedFiles()
     {

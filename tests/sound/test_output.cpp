@@ -72,6 +72,7 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(capturePath()));
         QVERIFY(writeFile(m_folder.filePath("short.mid"), shortMusic()));
+        QVERIFY(writeFile(m_folder.filePath("tracks127.mid"), shortMusic(127)));
     }
 
     void silenceWhileNothingPlays()
@@ -89,9 +90,17 @@ private slots:
                  "the sound did not come out at its level");
     }
 
+    void musicReachesTheDevice_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("two tracks") << "short.mid";
+        // The piano in the last track a player takes.
+        QTest::newRow("127 tracks") << "tracks127.mid";
+    }
     void musicReachesTheDevice()
     {
-        const int loudest = loudestWhilePlaying(m_folder.filePath("short.mid"));
+        QFETCH(QString, fileName);
+        const int loudest = loudestWhilePlaying(m_folder.filePath(fileName));
         QVERIFY2(loudest > 1000, qPrintable(QString::number(loudest)));
     }
 
