@@ -26,9 +26,8 @@ Ttopten *topten = nullptr;
 
 namespace {
 
-// The titles' face may be wider than the one the window was laid out for
-// (the casual face has no Cyrillic, so a plain one stands in): narrow the
-// letters until the text fits its box rather than cut it off.
+// The titles' face may be wider than the one the window was laid out for:
+// narrow the letters until the text fits its box rather than cut it off.
 void fitToWidth(QLabel *label)
 {
     QFont font = label->font();
@@ -273,6 +272,10 @@ void Ttopten::qualification()
         throw;
     }
     setEntryControlsEnabled(offer);
+    // The player types the name straight away, at every opening: the focus
+    // must not stay on "Закрыть", where the last opening left it.
+    if (offer)
+        Edit1->setFocus();
 }
 
 void Ttopten::setEntryControlsEnabled(bool enabled)

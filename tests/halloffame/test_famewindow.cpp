@@ -224,6 +224,14 @@ class TestFameWindow : public QObject
         QVERIFY(!Form1->isEnabled());
     }
 
+    // What a window manager does when the window in front goes away; the
+    // offscreen platform leaves it undone.
+    static void giveTheMainWindowTheFocus()
+    {
+        Form1->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+    }
+
 private slots:
     void init() { m_folder = std::make_unique<TestProgramFolder>(); }
     void cleanup()
@@ -327,6 +335,38 @@ private slots:
         QTest::keyClick(topten, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), topten->Edit1);
         QVERIFY(!topten->Edit1->hasSelectedText());
+    }
+
+    // Win after win in one run, with a view from the menu between them: each
+    // offer has the name field focused, so typing and Enter need no click.
+    void entryTakesTheFocusAtEveryOpening()
+    {
+        start();
+        writeFame(3, windows1251(exampleLines(3)));
+        const QStringList players = {QStringLiteral("Аня"), QStringLiteral("Боря"),
+                                     QStringLiteral("Вера")};
+        int score = 2000;
+        for (const QString &player : players) {
+            openAfterWin(3, QString::number(score));
+            QVERIFY(entryControlsEnabled());
+            QTRY_COMPARE(QApplication::activeWindow(), topten);
+            QCOMPARE(QApplication::focusWidget(), topten->Edit1);
+            type(QApplication::focusWidget(), player);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(!entryControlsEnabled());
+            closeWindow();
+            QVERIFY(Form1->isEnabled());
+            const QString saved = QStringDecoder("windows-1251").decode(fameBytes(3));
+            QVERIFY2(saved.startsWith(QStringLiteral("%1®3®%2®").arg(player).arg(score)),
+                     qPrintable(saved));
+
+            giveTheMainWindowTheFocus();
+            openFromMenu(3); // leaves the focus on "Закрыть" for the next opening
+            QVERIFY(!entryControlsEnabled());
+            closeWindow();
+            giveTheMainWindowTheFocus();
+            score += 1000;
+        }
     }
 
     void tablePerLevel_data()
