@@ -353,10 +353,11 @@ void TForm1::PlayEffectSound()
         player->Close();
     } catch (const ChannelError &error) {
         // A missing effect sound must not leave the press half done: say so
-        // once and let the press settle the board silently.
+        // once for each of the two files and let the press settle silently.
         player->Close();
-        if (!m_effectFailureReported) {
-            m_effectFailureReported = true;
+        bool &reported = die ? m_dieFailureReported : m_tearFailureReported;
+        if (!reported) {
+            reported = true;
             showErrorBox(QString::fromUtf8(error.what()));
         }
     }
@@ -504,6 +505,10 @@ void TForm1::N15Click()
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->ignore();
+    // Disabled, the window waits for the secondary window in front of it;
+    // asking to quit from here would let "Нет" enable it under that window.
+    if (!isEnabled())
+        return;
     runHandler([this] {
         setEnabled(false);
         showWindow(form2x);

@@ -107,7 +107,8 @@ private:
     void collapsed(bool boardMoved) override;
 
     bool m_musicFailureReported = false;
-    bool m_effectFailureReported = false;
+    bool m_tearFailureReported = false;
+    bool m_dieFailureReported = false;
 };
 
 extern TForm1 *Form1;

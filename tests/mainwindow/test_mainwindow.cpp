@@ -375,6 +375,59 @@ private slots:
         QCOMPARE(errorBoxes(), 1);
     }
 
+    // Each effect sound is reported once per run on its own: a Tear failure
+    // already shown does not hide a missing Die sound, nor the other way.
+    void missingEffectSoundsAreEachReportedOnce_data()
+    {
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QString>("presses");  // t: a piece that hits no moth, d: one that does
+        QTest::addColumn<QList<int>>("boxes"); // error boxes up after each press
+        QTest::newRow("both, Tear first")
+            << QStringList{"Tear.wav", "Die.wav"} << "ttdd" << QList<int>{1, 1, 2, 2};
+        QTest::newRow("both, Die first")
+            << QStringList{"Tear.wav", "Die.wav"} << "ddtt" << QList<int>{1, 1, 2, 2};
+        QTest::newRow("Die only") << QStringList{"Die.wav"} << "tdtd" << QList<int>{0, 1, 1, 1};
+    }
+    void missingEffectSoundsAreEachReportedOnce()
+    {
+        QFETCH(QStringList, missing);
+        QFETCH(QString, presses);
+        QFETCH(QList<int>, boxes);
+        for (const QString &file : missing)
+            QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("snd/") + file)));
+        start();
+        setBoard(boardPicture(Base));
+        const auto errorBoxes = [] {
+            QStringList texts;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QLatin1String("errorBox") && widget->isVisible())
+                    texts.append(static_cast<QMessageBox *>(widget)->text());
+            return texts;
+        };
+        const auto hitsMoth = [](Cell at) {
+            const Targets targets = targetsOf(Form1->board.at(at), at);
+            for (Cell target : targets.list())
+                if (isMoth(Form1->board.at(target)))
+                    return true;
+            return false;
+        };
+        for (int k = 0; k < presses.size(); ++k) {
+            const bool die = presses[k] == u'd';
+            std::optional<Cell> piece;
+            for (int c = 0; c < Columns && !piece; ++c)
+                for (int r = 0; r < Rows && !piece; ++r)
+                    if (isPiece(Form1->board[c][r]) && hitsMoth({c, r}) == die)
+                        piece = Cell{c, r};
+            QVERIFY(piece);
+            press(*piece);
+            QCOMPARE(errorBoxes().size(), boxes[k]);
+        }
+        for (const QString &file : missing)
+            QCOMPARE(errorBoxes().filter(file).size(), 1);
+        QVERIFY(Form1->isEnabled());
+        QCOMPARE(Form1->board.mothCount(), 1); // every press settled the board all the same
+    }
+
     void winWithPiecesLeft()
     {
         start();

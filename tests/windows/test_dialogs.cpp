@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -205,6 +206,52 @@ private slots:
         for (QWidget *other : {static_cast<QWidget *>(form2x), static_cast<QWidget *>(rules),
                                static_cast<QWidget *>(aboutbox1)})
             QVERIFY2(!other->isVisible(), qPrintable(other->objectName()));
+    }
+
+    // The close request comes the way the window manager's does: through
+    // the platform window, as a spontaneous close event.
+    void frameCloseWhileDisabledChangesNothing_data()
+    {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("rules") << "N8"
+                               << "rules"
+                               << "rules.Button1";
+        QTest::newRow("about") << "N11"
+                               << "aboutbox1"
+                               << "aboutbox1.Button1";
+        QTest::newRow("hall of fame") << "N4"
+                                      << "topten"
+                                      << "topten.Button1";
+        QTest::newRow("exit confirmation") << "N2"
+                                           << "form2x"
+                                           << "form2x.CancelBtnx";
+    }
+    void frameCloseWhileDisabledChangesNothing()
+    {
+        QFETCH(QString, show);
+        QFETCH(QString, shown);
+        QFETCH(QString, back);
+        actAll(show);
+        QWidget *secondary = window(shown);
+        for (int request = 0; request < 2; ++request) {
+            Form1->windowHandle()->close();
+            QApplication::processEvents();
+            QVERIFY(secondary->isVisible());
+            QVERIFY(Form1->isVisible());
+            QVERIFY(!Form1->isEnabled());
+            QCOMPARE(form2x->isVisible(), secondary == form2x);
+        }
+        actAll(back);
+        QVERIFY(!secondary->isVisible());
+        QVERIFY(!form2x->isVisible());
+        QVERIFY(Form1->isEnabled());
+
+        // Enabled again, the main window asks for the exit as before.
+        Form1->windowHandle()->close();
+        QVERIFY(form2x->isVisible());
+        QVERIFY(!Form1->isEnabled());
     }
 
     void aboutGivesTheMainWindowTheFront_data()
