@@ -19,6 +19,10 @@ Application::Application(int &argc, char **argv)
     for (int size : {16, 24, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/images/icon%1.png").arg(size));
     setWindowIcon(icon);
+    // The program ends only through "Да". With the main window hidden behind
+    // the game-over window, closing an error box would otherwise count as
+    // closing the last window and ask every window to close.
+    setQuitOnLastWindowClosed(false);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
