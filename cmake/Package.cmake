@@ -5,7 +5,7 @@
 
 # The sound font the music is played with and the font families of
 # windows/fonts.cpp; kept equal to the game list of scripts/setup-debian.
-set(ZIB_RUNTIME_PACKAGES timgm6mb-soundfont fonts-liberation2 fonts-dejavu-core fonts-comic-neue)
+set(ZIB_RUNTIME_PACKAGES timgm6mb-soundfont fonts-liberation2 fonts-dejavu-core fonts-sil-andika)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zibrunki)

@@ -31,7 +31,11 @@ QFont statusFont(int pixelHeight)
 
 QFont comicFont(int pixelHeight, bool bold)
 {
-    return makeFont(QStringLiteral("Comic Neue"), QStringLiteral("DejaVu Sans"), pixelHeight, bold);
+    // Every text in this face is Russian. Andika keeps the casual, hand-drawn
+    // school letters of the classic comic face, has the whole Cyrillic
+    // alphabet and a real bold; Comic Neue, the closer Latin look-alike, has
+    // no Cyrillic at all, so its texts fell back to another face mid-line.
+    return makeFont(QStringLiteral("Andika"), QStringLiteral("DejaVu Sans"), pixelHeight, bold);
 }
 
 QFont serifFont(int pixelHeight, bool bold)
