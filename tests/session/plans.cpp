@@ -1,0 +1,107 @@
+#include "plans.h"
+
+#include "rules.h"
+
+#include <algorithm>
+#include <limits>
+#include <random>
+
+namespace {
+
+std::vector<Cell> pieces(const Board &board)
+{
+    std::vector<Cell> found;
+    for (int c = 0; c < Columns; ++c)
+        for (int r = 0; r < Rows; ++r)
+            if (isPiece(board[c][r]))
+                found.push_back({c, r});
+    return found;
+}
+
+// One attempt, choosing among equally good presses in the order given by
+// the seed; a different seed tries another way through the board.
+template <typename Score>
+std::optional<Plan> greedy(const Board &start, unsigned seed, Score score,
+                           bool (*done)(const Board &))
+{
+    std::mt19937 random(seed);
+    Plan plan;
+    Board board = start;
+    while (!done(board)) {
+        std::vector<Cell> choices = pieces(board);
+        if (choices.empty())
+            return std::nullopt;
+        std::shuffle(choices.begin(), choices.end(), random);
+        const auto best = std::max_element(choices.begin(), choices.end(), [&](Cell a, Cell b) {
+            return score(board, a) < score(board, b);
+        });
+        if (score(board, *best) == std::numeric_limits<int>::min())
+            return std::nullopt;
+        plan.mothPoints += 100 * playPress(board, *best).mothsHit;
+        plan.presses.push_back(*best);
+    }
+    plan.end = board;
+    return plan;
+}
+
+// After the press, can a moth be hit at once?
+bool opensAMoth(const Board &board, Cell at)
+{
+    Board after = board;
+    playPress(after, at);
+    for (Cell next : pieces(after))
+        if (mothsHitBy(after, next) > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int mothsHitBy(const Board &board, Cell at)
+{
+    int moths = 0;
+    const Targets targets = targetsOf(board.at(at), at);
+    for (Cell target : targets.list())
+        moths += isMoth(board.at(target)) ? 1 : 0;
+    return moths;
+}
+
+std::optional<Plan> planWin(const Board &board)
+{
+    // Hit a moth where one can be hit; else make way for one; else spend
+    // the piece that destroys the fewest other pieces.
+    const auto score = [](const Board &now, Cell at) {
+        if (const int moths = mothsHitBy(now, at))
+            return 1000 + moths;
+        return opensAMoth(now, at) ? 500 : 0;
+    };
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        if (auto plan =
+                greedy(board, seed, score, [](const Board &b) { return b.mothCount() == 0; }))
+            return plan;
+    return std::nullopt;
+}
+
+std::optional<Plan> planLoss(const Board &board)
+{
+    // Spend pieces on pieces; hit a moth only when nothing else is left,
+    // and never the last one.
+    const auto score = [](const Board &now, Cell at) {
+        const int moths = mothsHitBy(now, at);
+        if (moths >= now.mothCount())
+            return std::numeric_limits<int>::min();
+        if (moths > 0)
+            return -moths;
+        int piecesHit = 0;
+        const Targets targets = targetsOf(now.at(at), at);
+        for (Cell target : targets.list())
+            piecesHit += isPiece(now.at(target)) ? 1 : 0;
+        return piecesHit;
+    };
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        if (auto plan =
+                greedy(board, seed, score, [](const Board &b) { return b.pieceCount() == 0; }))
+            if (plan->end.mothCount() > 0)
+                return plan;
+    return std::nullopt;
+}
