@@ -88,6 +88,8 @@ private slots:
     void f2DealsANewBoard();
     void altBackspaceStepsBack();
     void closingAsksFirst();
+    void closingTheDisabledMainWindowChangesNothing_data();
+    void closingTheDisabledMainWindowChangesNothing();
     void missingStartUpSoundEndsStartUp_data();
     void missingStartUpSoundEndsStartUp();
     void missingMusicIsReportedAndTheGameDeals();
@@ -340,6 +342,54 @@ void TestEndToEnd::closingAsksFirst()
     QVERIFY2(!confirmation.isEmpty(), "no exit confirmation the second time");
     QVERIFY(m_desktop->keys(confirmation, QStringLiteral("Return")));
     QCOMPARE(m_game->waitForExit(), std::optional<int>(0));
+}
+
+void TestEndToEnd::closingTheDisabledMainWindowChangesNothing_data()
+{
+    // How the player opens the window (xdotool keys on the main window, the
+    // menus through the keyboard), its title, and the keys that leave it.
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("rules") << "F1" << QStringLiteral("Правила игры") << "Return";
+    QTest::newRow("about") << "alt Left Down Down Return" << QStringLiteral("О программе")
+                           << "Return";
+    QTest::newRow("hall of fame") << "alt Down Down Return" << QStringLiteral("Зал славы")
+                                  << "Return";
+    QTest::newRow("exit confirmation") << "alt+F4" << ConfirmationTitle << "Escape";
+}
+
+void TestEndToEnd::closingTheDisabledMainWindowChangesNothing()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_desktop->keys(m_main, open));
+    QString secondary = m_game->waitForWindow(title);
+    QVERIFY2(!secondary.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+
+    // Alt+F4 on the main window: the window manager asks it to close.
+    QVERIFY(m_desktop->keys(m_main, QStringLiteral("alt+F4")));
+    QTest::qWait(1500);
+    QVERIFY(m_game->running());
+    QCOMPARE(m_desktop->visibleWindows(m_game->pid(), u'^' + title + u'$'), QStringList{secondary});
+    QVERIFY2(m_desktop->visibleWindows(m_game->pid(), ConfirmationTitle).size() ==
+                 (title == ConfirmationTitle ? 1 : 0),
+             "the exit confirmation came up unasked");
+
+    QVERIFY(m_desktop->keys(secondary, leave));
+    QVERIFY(m_game->waitUntilGone(title));
+    QVERIFY(m_desktop->visibleWindows(m_game->pid(), ConfirmationTitle).isEmpty());
+    // The main window takes presses again.
+    Board model = m_startBoard;
+    const std::optional<Cell> cell = findCell([&](Cell at) { return isPiece(model.at(at)); });
+    QVERIFY(cell);
+    playPress(model, *cell);
+    press(*cell);
+    expectScreen(model);
 }
 
 void TestEndToEnd::missingStartUpSoundEndsStartUp_data()
