@@ -405,9 +405,9 @@ private slots:
             return texts;
         };
         const auto hitsMoth = [](Cell at) {
-            const Targets targets = targetsOf(Form1->board.at(at), at);
+            const Targets targets = targetsOf(Form1->game.board().at(at), at);
             for (Cell target : targets.list())
-                if (isMoth(Form1->board.at(target)))
+                if (isMoth(Form1->game.board().at(target)))
                     return true;
             return false;
         };
@@ -416,7 +416,7 @@ private slots:
             std::optional<Cell> piece;
             for (int c = 0; c < Columns && !piece; ++c)
                 for (int r = 0; r < Rows && !piece; ++r)
-                    if (isPiece(Form1->board[c][r]) && hitsMoth({c, r}) == die)
+                    if (isPiece(Form1->game.board()[c][r]) && hitsMoth({c, r}) == die)
                         piece = Cell{c, r};
             QVERIFY(piece);
             press(*piece);
@@ -425,7 +425,7 @@ private slots:
         for (const QString &file : missing)
             QCOMPARE(errorBoxes().filter(file).size(), 1);
         QVERIFY(Form1->isEnabled());
-        QCOMPARE(Form1->board.mothCount(), 1); // every press settled the board all the same
+        QCOMPARE(Form1->game.board().mothCount(), 1); // every press settled the board all the same
     }
 
     void winWithPiecesLeft()

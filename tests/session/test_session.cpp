@@ -211,6 +211,13 @@ class TestSession : public QObject
     {
         for (const Cell cell : plan.presses) {
             const Board before = m_expected.board;
+            // What a win leaves for the bonus sweep: every piece but the
+            // fired one and those it destroyed.
+            int piecesLeft = before.pieceCount() - 1;
+            const Targets targets = targetsOf(before.at(cell), cell);
+            for (const Cell target : targets.list())
+                piecesLeft -= isPiece(before.at(target)) ? 1 : 0;
+
             const int moths = playPress(m_expected.board, cell).mothsHit;
             m_expected.score += 100 * moths;
             m_expected.mothsLeft -= moths;
@@ -218,9 +225,8 @@ class TestSession : public QObject
             QTest::mouseClick(playfield(), Qt::LeftButton, {},
                               {cell.c * CellSize + 11, cell.r * CellSize + 11});
             if (m_expected.mothsLeft == 0) {
-                // The bonus sweep: 100 more for every piece still there.
-                m_expected.score += 100 * m_expected.board.pieceCount();
-                m_expected.board = Board();
+                m_expected.score += 100 * piecesLeft;
+                m_expected.board = Board(); // swept
             }
             QVERIFY(m_expected.board != before);
         }
@@ -234,7 +240,8 @@ class TestSession : public QObject
         QVERIFY2(plan, "no winning plan for this deal");
         STEP(play(*plan));
         STEP(check({"topten"}, false, "topten"));
-        QVERIFY(part("topten", "Edit1")->isEnabled());
+        QVERIFY2(part("topten", "Edit1")->isEnabled(),
+                 qPrintable(name + QStringLiteral(": no entry offered for ") + panel(0)));
         STEP(typeIntoFocus(name));
         QVERIFY2(!part("topten", "Edit1")->isEnabled(), "the name did not reach the name field");
         click("topten", "Button1");
