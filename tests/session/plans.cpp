@@ -44,6 +44,15 @@ std::optional<Plan> greedy(const Board &start, unsigned seed, Score score,
     return plan;
 }
 
+int piecesHitBy(const Board &board, Cell at)
+{
+    int hit = 0;
+    const Targets targets = targetsOf(board.at(at), at);
+    for (Cell target : targets.list())
+        hit += isPiece(board.at(target)) ? 1 : 0;
+    return hit;
+}
+
 // After the press, can a moth be hit at once?
 bool opensAMoth(const Board &board, Cell at)
 {
@@ -69,17 +78,21 @@ int mothsHitBy(const Board &board, Cell at)
 std::optional<Plan> planWin(const Board &board)
 {
     // Hit a moth where one can be hit; else make way for one; else spend
-    // the piece that destroys the fewest other pieces.
+    // the piece that destroys the fewest other pieces. Of the ways found,
+    // the one with the fewest presses leaves the most pieces for the bonus,
+    // so the result also reaches the hall of fame.
     const auto score = [](const Board &now, Cell at) {
         if (const int moths = mothsHitBy(now, at))
             return 1000 + moths;
-        return opensAMoth(now, at) ? 500 : 0;
+        return (opensAMoth(now, at) ? 500 : 0) - piecesHitBy(now, at);
     };
-    for (unsigned seed = 1; seed <= 20; ++seed)
-        if (auto plan =
-                greedy(board, seed, score, [](const Board &b) { return b.mothCount() == 0; }))
-            return plan;
-    return std::nullopt;
+    std::optional<Plan> best;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        auto plan = greedy(board, seed, score, [](const Board &b) { return b.mothCount() == 0; });
+        if (plan && (!best || plan->presses.size() < best->presses.size()))
+            best = plan;
+    }
+    return best;
 }
 
 std::optional<Plan> planLoss(const Board &board)
@@ -90,13 +103,7 @@ std::optional<Plan> planLoss(const Board &board)
         const int moths = mothsHitBy(now, at);
         if (moths >= now.mothCount())
             return std::numeric_limits<int>::min();
-        if (moths > 0)
-            return -moths;
-        int piecesHit = 0;
-        const Targets targets = targetsOf(now.at(at), at);
-        for (Cell target : targets.list())
-            piecesHit += isPiece(now.at(target)) ? 1 : 0;
-        return piecesHit;
+        return moths > 0 ? -moths : piecesHitBy(now, at);
     };
     for (unsigned seed = 1; seed <= 20; ++seed)
         if (auto plan =
