@@ -507,8 +507,13 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->ignore();
     // Disabled, the window waits for the secondary window in front of it;
     // asking to quit from here would let "Нет" enable it under that window.
-    if (!isEnabled())
+    // Only an exit confirmation already open is brought back to the front
+    // (a second request from the taskbar): its one "Нет" still answers both.
+    if (!isEnabled()) {
+        if (form2x->isVisible())
+            runHandler([] { showWindow(form2x); });
         return;
+    }
     runHandler([this] {
         setEnabled(false);
         showWindow(form2x);
