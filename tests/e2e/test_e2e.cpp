@@ -108,6 +108,9 @@ private:
     // Presses the first piece that destroys a moth, plays the same press on
     // model, and waits for the screen to show the result.
     void pressAPieceThatHitsAMoth(Board &model);
+    // Presses the first piece of the start board and waits for the screen
+    // to show the result.
+    void pressTheFirstPiece();
 
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<GameUnderTest> m_game;
@@ -199,6 +202,16 @@ void TestEndToEnd::press(Cell cell, int button)
 void TestEndToEnd::pressAPieceThatHitsAMoth(Board &model)
 {
     const std::optional<Cell> cell = findCell([&](Cell at) { return hitsMoth(model, at); });
+    QVERIFY(cell);
+    playPress(model, *cell);
+    press(*cell);
+    expectScreen(model);
+}
+
+void TestEndToEnd::pressTheFirstPiece()
+{
+    Board model = m_startBoard;
+    const std::optional<Cell> cell = findCell([&](Cell at) { return isPiece(model.at(at)); });
     QVERIFY(cell);
     playPress(model, *cell);
     press(*cell);
@@ -327,12 +340,7 @@ void TestEndToEnd::closingAsksFirst()
     QVERIFY(m_desktop->keys(confirmation, QStringLiteral("Escape")));
     QVERIFY(m_game->waitUntilGone(ConfirmationTitle));
     QVERIFY(m_game->running());
-    Board model = m_startBoard;
-    const std::optional<Cell> cell = findCell([&](Cell at) { return isPiece(model.at(at)); });
-    QVERIFY(cell);
-    playPress(model, *cell);
-    press(*cell);
-    expectScreen(model);
+    pressTheFirstPiece();
     if (QTest::currentTestFailed())
         return;
 
@@ -384,12 +392,7 @@ void TestEndToEnd::closingTheDisabledMainWindowChangesNothing()
     QVERIFY(m_game->waitUntilGone(title));
     QVERIFY(m_desktop->visibleWindows(m_game->pid(), ConfirmationTitle).isEmpty());
     // The main window takes presses again.
-    Board model = m_startBoard;
-    const std::optional<Cell> cell = findCell([&](Cell at) { return isPiece(model.at(at)); });
-    QVERIFY(cell);
-    playPress(model, *cell);
-    press(*cell);
-    expectScreen(model);
+    pressTheFirstPiece();
 }
 
 void TestEndToEnd::missingStartUpSoundEndsStartUp_data()
@@ -466,12 +469,9 @@ void TestEndToEnd::startsFromAnotherWorkingFolder()
     QCOMPARE(m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size(), 1);
 
     // The effect sounds are found too: a press plays one to its end.
-    Board model = m_startBoard;
-    const std::optional<Cell> cell = findCell([&](Cell at) { return isPiece(model.at(at)); });
-    QVERIFY(cell);
-    playPress(model, *cell);
-    press(*cell);
-    expectScreen(model);
+    pressTheFirstPiece();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size(), 1);
     QVERIFY(QDir(elsewhere.path()).isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "gamewindows.h"
 #include "namefield.h"
 #include "testprogramfolder.h"
+#include "typetext.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -75,19 +76,6 @@ ino_t inodeOf(const QString &path)
 {
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
-}
-
-// Types the text as key presses carrying it, the way a keyboard layout
-// delivers Cyrillic.
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar character : text) {
-        const int key = character.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 QMessageBox *visibleBox(const QString &objectName)

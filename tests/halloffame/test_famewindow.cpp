@@ -5,6 +5,7 @@
 #include "gamewindows.h"
 #include "namefield.h"
 #include "testprogramfolder.h"
+#include "typetext.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -86,19 +87,6 @@ QStringList errorBoxTexts()
     for (const QMessageBox *box : visibleBoxes(QStringLiteral("errorBox")))
         texts.append(box->text());
     return texts;
-}
-
-// Types the text as key presses carrying it, one character at a time, the
-// way a keyboard layout delivers Cyrillic.
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar character : text) {
-        const int key = character.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 // A full disk as far as this process can tell, for the life of the object:

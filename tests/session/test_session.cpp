@@ -12,6 +12,7 @@
 #include "playfield.h"
 #include "rules.h"
 #include "screenboard.h"
+#include "typetext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,19 +74,12 @@ QStringList visibleErrorBoxes()
     return texts;
 }
 
-// Types the text as key presses carrying it, the way a keyboard layout
-// delivers Cyrillic, into whatever widget has the focus.
+// Types the text and Enter into whatever widget has the focus.
 void typeIntoFocus(const QString &text)
 {
     QWidget *focus = QApplication::focusWidget();
     QVERIFY2(focus, "nothing has the keyboard focus");
-    for (const QChar character : text) {
-        const int key = character.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(focus, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(focus, &release);
-    }
+    type(focus, text);
     QTest::keyClick(focus, Qt::Key_Return);
 }
 
