@@ -90,9 +90,11 @@ void Tgover::buildLayout()
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(0, 0, 425, 329);
     for (int k = 0; k < 7; ++k) {
-        QLabel *image = new PictureLabel(Panel1);
+        auto *image = new PictureLabel(Panel1);
         image->setObjectName(QStringLiteral("Image%1").arg(k + 1));
-        image->setPixmap(goverFramePicture(k + 1));
+        // Decoded when the window first shows it: most games never end in
+        // a loss, and the frames were a sixth of the start-up.
+        image->setPictureSource([k] { return goverFramePicture(k + 1); });
         image->setGeometry(56, 8, 320, 286);
         image->setVisible(k == 0);
         image->setAccessibleName(QStringLiteral("Моль над словами «ВСЁ !»"));

@@ -9,6 +9,7 @@
 class Channel;
 class QCloseEvent;
 class QFrame;
+class PictureLabel;
 class QLabel;
 class QPushButton;
 class QShowEvent;
@@ -29,7 +30,7 @@ public:
     QFrame *Bevel1 = nullptr;
     Channel *ambaplayer = nullptr;
     QTimer *Timer1 = nullptr;         // the game-over sound loop
-    std::array<QLabel *, 7> Images{}; // Image1 .. Image7, the frames
+    std::array<PictureLabel *, 7> Images{}; // Image1 .. Image7, the frames
     QTimer *Timer2 = nullptr;         // the frame animation
 
     void Button1Click();

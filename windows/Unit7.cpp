@@ -44,13 +44,14 @@ void addBevel(QWidget *parent, const char *name, const QRect &geometry)
     bevel->setGeometry(geometry);
 }
 
-void addPicture(QWidget *parent, const char *name, const QPixmap &pixmap, const QRect &geometry,
-                const QString &spoken)
+// The pictures are decoded when the window is first opened.
+void addPicture(QWidget *parent, const char *name, std::function<QPixmap()> source,
+                const QRect &geometry, const QString &spoken)
 {
     auto *picture = new PictureLabel(parent);
     picture->setObjectName(QString::fromLatin1(name));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setPixmap(pixmap);
+    picture->setPictureSource(std::move(source));
     picture->setGeometry(geometry);
     picture->setAccessibleName(spoken);
 }
@@ -81,7 +82,7 @@ void Taboutbox1::buildLayout()
     const QFont base = sansFont(11);
 
     addBevel(this, "Bevel2", {4, 8, 225, 257});
-    addPicture(this, "Image1", aboutPicture(), {41, 24, 150, 199},
+    addPicture(this, "Image1", aboutPicture, {41, 24, 150, 199},
                QStringLiteral("Моль в свете лампы над углом игрового поля"));
     // Our own lines keep the place and size of their boxes; the text sits
     // centred under the picture and flush right under the welcome.
@@ -118,7 +119,7 @@ void Taboutbox1::buildLayout()
     date->setGeometry(478, 240, 120, 17);
 
     addBevel(this, "Bevel3", {4, 284, 609, 73});
-    addPicture(this, "Image2", programIconPicture(), {24, 304, 33, 33},
+    addPicture(this, "Image2", programIconPicture, {24, 304, 33, 33},
                QStringLiteral("Значок программы"));
     Button1 = new QPushButton(QStringLiteral("Играть"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -127,7 +128,7 @@ void Taboutbox1::buildLayout()
     connect(Button1, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button1Click(); }); });
     pressWithEnter(Button1);
-    addPicture(this, "ProgramIcon", programIconPicture(), {560, 304, 33, 33},
+    addPicture(this, "ProgramIcon", programIconPicture, {560, 304, 33, 33},
                QStringLiteral("Значок программы"));
 }
 

@@ -7,6 +7,7 @@
 #include "boardpicture.h"
 #include "desktopgame.h"
 #include "mothgauge.h"
+#include "picturelabel.h"
 #include "playfield.h"
 
 #include <QAccessible>
@@ -207,7 +208,8 @@ private slots:
                 QVERIFY2(!said(button, QAccessible::Description).isEmpty(), qPrintable(where));
             }
             auto *label = qobject_cast<QLabel *>(widget);
-            if (label && !label->pixmap().isNull()) {
+            auto *pictureLabel = qobject_cast<PictureLabel *>(widget);
+            if (label && !(pictureLabel ? pictureLabel->picture() : label->pixmap()).isNull()) {
                 ++pictures;
                 QVERIFY2(!said(label, QAccessible::Name).isEmpty(), qPrintable(where));
             }

@@ -8,6 +8,7 @@
 #include "Unit7.h"
 #include "boardpicture.h"
 #include "gamewindows.h"
+#include "picturelabel.h"
 #include "playfield.h"
 #include "testprogramfolder.h"
 #include "tiles.h"
@@ -142,7 +143,8 @@ private slots:
         QFETCH(QString, name);
         auto *label = window->findChild<QLabel *>(name);
         QVERIFY(label);
-        const QPixmap picture = label->pixmap();
+        auto *pictureLabel = qobject_cast<PictureLabel *>(label);
+        const QPixmap picture = pictureLabel ? pictureLabel->picture() : label->pixmap();
         QVERIFY(!picture.isNull());
         const QImage shown = label->grab().toImage();
         QCOMPARE(shown.size(), label->size() * 2);

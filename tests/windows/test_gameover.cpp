@@ -4,6 +4,8 @@
 #include "Unit3.h"
 #include "channel.h"
 #include "gamefixture.h"
+#include "picturelabel.h"
+#include "pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -23,7 +26,7 @@ const QRect LegsAndEyes(QPoint(99, 41), QPoint(201, 104));
 
 QImage shownFrame(int frame)
 {
-    return gover->Images[frame - 1]->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    return gover->Images[frame - 1]->picture().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 int countPixels(const QImage &image, const QRect &area, QRgb colour)
@@ -81,6 +84,32 @@ private slots:
                      "the legs did not move");
             previous = image;
         }
+    }
+
+    void framesWaitUntilTheWindowShowsThem()
+    {
+        m_game = std::make_unique<GameFixture>();
+        m_game->start();
+        // Cycling while hidden decodes nothing; the loss shows the window,
+        // and every frame is there when its turn comes.
+        QTest::qWait(250);
+        for (PictureLabel *image : gover->Images)
+            QVERIFY(image->pixmap().isNull());
+        Form1->N15->trigger();
+        QVERIFY(gover->isVisible());
+        const auto shown = [] {
+            for (PictureLabel *image : gover->Images)
+                if (!image->isHidden())
+                    return image;
+            return gover->Images[0];
+        };
+        QVERIFY(!shown()->pixmap().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(gover->Images.begin(), gover->Images.end(),
+                                             [](PictureLabel *image) {
+                                                 return !image->pixmap().isNull();
+                                             }),
+                                 3000);
+        QCOMPARE(gover->Images[3]->pixmap().toImage(), goverFramePicture(4).toImage());
     }
 
     void eyes_data()

@@ -1,0 +1,146 @@
+// Where the game's start-up goes: main's steps, each window on its own, and
+// the wait for the first painted board, timed inside the process on a real X
+// display (run it through bench/measure-startup-split). The steps and their
+// order are main's and GameWindows'; ZIB_EXEC_NS, the wall clock in
+// nanoseconds just before exec, adds the time spent before main.
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "application.h"
+#include "channel.h"
+#include "playfield.h"
+#include "windowplacement.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+qint64 wallClockNs()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+class StepClock
+{
+public:
+    StepClock() : m_last(wallClockNs()), m_start(m_last)
+    {
+        if (const char *exec = std::getenv("ZIB_EXEC_NS"))
+            m_exec = std::strtoll(exec, nullptr, 10);
+        if (m_exec > 0)
+            std::printf("%-48s %7.1f ms\n", "exec to main (loading the libraries)",
+                        double(m_start - m_exec) / 1e6);
+    }
+
+    void step(const char *what)
+    {
+        const qint64 now = wallClockNs();
+        std::printf("%-48s %7.1f ms\n", what, double(now - m_last) / 1e6);
+        m_last = now;
+    }
+
+    void total()
+    {
+        const qint64 now = wallClockNs();
+        std::printf("%-48s %7.1f ms\n", "main to the first painted board",
+                    double(now - m_start) / 1e6);
+        if (m_exec > 0)
+            std::printf("%-48s %7.1f ms\n", "exec to the first painted board",
+                        double(now - m_exec) / 1e6);
+    }
+
+private:
+    qint64 m_last;
+    qint64 m_start;
+    qint64 m_exec = 0;
+};
+
+// Waits until the X server has handled every request sent so far.
+void syncWithServer()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t *connection = x11->connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Ends the event loop once the board has been painted for the first time.
+class FirstPaintWatch : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            // The loop ends once this round of events is done, so the
+            // painted picture has been flushed to the server by then.
+            QCoreApplication::exit(0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_painted = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    StepClock clock;
+    QDir::setCurrent(QStringLiteral(ZIB_BIN_DIR));
+    Channel::prepareDevice();
+    clock.step("audio device opened, sound font loading");
+
+    Application app(argc, argv);
+    clock.step("application (X connection, platform plug-in)");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "bench_startup_split: run it on an X display\n");
+        return 2;
+    }
+
+    // The first font asked for loads the whole font database; the main
+    // window would pay it otherwise.
+    QFontDatabase::families();
+    clock.step("font database");
+
+    // The windows in GameWindows' order, and destroyed in reverse.
+    auto form1 = std::make_unique<TForm1>();
+    clock.step("main window");
+    auto form2x = std::make_unique<Tform2x>();
+    clock.step("exit confirmation");
+    auto goverWindow = std::make_unique<Tgover>();
+    clock.step("game-over window");
+    auto toptenWindow = std::make_unique<Ttopten>(*form1, form1->game, form1.get());
+    clock.step("hall of fame");
+    auto rulesWindow = std::make_unique<Trules>();
+    clock.step("rules");
+    auto about = std::make_unique<Taboutbox1>();
+    clock.step("about");
+
+    FirstPaintWatch watch;
+    form1->Playfield->installEventFilter(&watch);
+    showWindow(Form1);
+    clock.step("main window shown");
+    app.exec();
+    syncWithServer();
+    clock.step("event loop to the first painted board");
+    clock.total();
+    return 0;
+}
