@@ -89,13 +89,18 @@ bool MidiVoice::play()
     if (m_progress.atEnd())
         return false;
 
-    std::lock_guard lock(m_mutex);
-    dropPlayerLocked();
-    // Without the synthesiser yet, the audio thread starts the player as
-    // soon as it is there.
-    if (synthReadyLocked() && !startPlayerLocked())
-        return false;
-    m_progress.begin();
+    {
+        std::lock_guard lock(m_mutex);
+        dropPlayerLocked();
+        // Without the synthesiser yet, the audio thread starts the player as
+        // soon as it is there.
+        if (synthReadyLocked() && !startPlayerLocked())
+            return false;
+        m_progress.begin();
+    }
+    // Never under the voice's lock: the audio thread holds the device's lock
+    // while it renders and then waits for the voice's, so waking the device
+    // from inside would leave each thread waiting for the other.
     m_device->wake();
     return true;
 }

@@ -9,6 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fluidsynth.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 using namespace SoundFixtures;
 
 class TestDevice : public QObject
@@ -63,6 +71,39 @@ private slots:
         music.waitUntilStopped();
         QCOMPARE(music.Position(), music.Length());
         QCOMPARE(AudioDevice::shared()->musicSynths()->loadCount(), 1);
+    }
+
+    // New games in a row while the music renders. The audio thread takes
+    // the device's lock and then the voice's; a start that woke the device
+    // while holding the voice's lock once hung the game now and then on F2.
+    void newGamesWhileTheMusicRendersNeverHang()
+    {
+        Channel music("snd/short.mid", true);
+        music.Play();
+        QTRY_VERIFY(music.Position() > 0); // the font is there and renders
+        std::atomic<bool> finished = false;
+        std::thread watchdog([&finished] {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!finished && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!finished) {
+                std::fputs("new games while the music renders: hung\n", stderr);
+                std::abort(); // a hang, not a slow machine: the loop takes a second at most
+            }
+        });
+        // As fast as it goes, so that the audio thread often comes in while
+        // a start holds the voice's lock. The notes that a hundred games let
+        // go wait for one buffer and overflow FluidSynth's queue, which it
+        // would warn about thousands of times; nobody hears these games.
+        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        for (int game = 0; game < 3000; ++game) {
+            music.Open();
+            music.Play();
+        }
+        fluid_set_log_function(FLUID_WARN, fluid_default_log_function, nullptr);
+        finished = true;
+        watchdog.join();
+        QCOMPARE(music.Mode(), ChannelMode::Playing);
     }
 
     void poolKeepsWhatIsGivenBack()
