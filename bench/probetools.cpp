@@ -18,6 +18,19 @@ double msBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+bool showsMoreThanOneColour(const QImage &shot)
+{
+    if (shot.isNull())
+        return false;
+    const QRgb first = shot.pixel(0, 0);
+    for (int y = 0; y < shot.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+        if (std::any_of(line, line + shot.width(), [&](QRgb pixel) { return pixel != first; }))
+            return true;
+    }
+    return false;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

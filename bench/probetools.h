@@ -20,6 +20,9 @@ using Clock = std::chrono::steady_clock;
 double msBetween(Clock::time_point from, Clock::time_point to);
 double median(std::vector<double> values);
 [[noreturn]] void fail(const char *what);
+// Qt and GTK both put a whole frame on the screen at once, and an unpainted
+// window is one flat fill: a grab with two colours shows a painted window.
+bool showsMoreThanOneColour(const QImage &shot);
 
 // The X side: finds a program's windows and reads their pixels.
 class XView

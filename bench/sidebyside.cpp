@@ -39,7 +39,9 @@ public:
     virtual const char *name() const = 0;
     virtual bool start() = 0;
     virtual qint64 pid() const = 0;
-    virtual bool painted(const XView &screen) = 0;
+    // When a grab showed the program's window painted; nothing while it
+    // does not. The time is that of the grab, not of the look at it after.
+    virtual std::optional<Clock::time_point> paintedAt(const XView &screen) = 0;
     virtual void stop() = 0;
 };
 
@@ -56,17 +58,24 @@ public:
         return m_game->start();
     }
     qint64 pid() const override { return m_game->pid(); }
-    bool painted(const XView &screen) override
+    std::optional<Clock::time_point> paintedAt(const XView &screen) override
     {
         const Window window = screen.mainWindow(pid());
         if (!window)
-            return false;
+            return {};
+        const Clock::time_point grabbed = Clock::now();
         const QImage shot = screen.grab(window);
+        // Recognising a board takes several milliseconds; an unpainted
+        // window is not worth it.
+        if (!showsMoreThanOneColour(shot))
+            return {};
         const std::optional<QPoint> origin = findPlayfield(shot);
         if (!origin)
-            return false;
+            return {};
         const std::optional<Board> board = boardOnScreen(shot, *origin);
-        return board && board->pieceCount() + board->mothCount() == Columns * Rows;
+        if (!board || board->pieceCount() + board->mothCount() != Columns * Rows)
+            return {};
+        return grabbed;
     }
     void stop() override { m_game.reset(); }
 
@@ -76,8 +85,7 @@ private:
 };
 
 // Any other program counts as painted once one of its windows is viewable
-// and shows more than one colour: Qt and GTK both put a whole frame on the
-// screen at once, and an unpainted window is one flat fill.
+// and shows more than one colour.
 class ProgramContender : public Contender
 {
 public:
@@ -96,21 +104,15 @@ public:
         return m_process.waitForStarted(10000);
     }
     qint64 pid() const override { return m_process.processId(); }
-    bool painted(const XView &screen) override
+    std::optional<Clock::time_point> paintedAt(const XView &screen) override
     {
         const Window window = screen.anyWindow(pid());
         if (!window)
-            return false;
-        const QImage shot = screen.grab(window);
-        if (shot.isNull())
-            return false;
-        const QRgb first = shot.pixel(0, 0);
-        for (int y = 0; y < shot.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
-            if (std::any_of(line, line + shot.width(), [&](QRgb pixel) { return pixel != first; }))
-                return true;
-        }
-        return false;
+            return {};
+        const Clock::time_point grabbed = Clock::now();
+        if (!showsMoreThanOneColour(screen.grab(window)))
+            return {};
+        return grabbed;
     }
     void stop() override { stopProcess(m_process); }
 
@@ -126,12 +128,13 @@ void measureOnce(Contender &contender, const XView &screen, Figures &figures)
     const Clock::time_point start = Clock::now();
     if (!contender.start())
         fail("a program did not start");
-    while (!contender.painted(screen)) {
+    std::optional<Clock::time_point> painted;
+    while (!(painted = contender.paintedAt(screen))) {
         if (msBetween(start, Clock::now()) > 60000)
             fail("no painted window within a minute");
         QThread::usleep(1000);
     }
-    figures.startMs.push_back(msBetween(start, Clock::now()));
+    figures.startMs.push_back(msBetween(start, *painted));
     QThread::sleep(2);
     figures.residentMiB.push_back(double(residentKb(contender.pid())) / 1024.0);
     const std::int64_t before = cpuNs(contender.pid());

@@ -49,11 +49,15 @@ Started startAndWatch(const XView &screen, GameUnderTest &game)
         if (!started.window)
             started.window = screen.mainWindow(game.pid());
         if (started.window) {
+            // The time of the grab: recognising the board takes longer.
+            const Clock::time_point grabbed = Clock::now();
             const QImage shot = screen.grab(started.window);
-            if (const std::optional<QPoint> origin = findPlayfield(shot)) {
+            const std::optional<QPoint> origin =
+                showsMoreThanOneColour(shot) ? findPlayfield(shot) : std::nullopt;
+            if (origin) {
                 const std::optional<Board> board = boardOnScreen(shot, *origin);
                 if (board && board->pieceCount() + board->mothCount() == Columns * Rows) {
-                    started.ms = msBetween(start, Clock::now());
+                    started.ms = msBetween(start, grabbed);
                     started.playfield = *origin;
                     return started;
                 }
@@ -230,22 +234,30 @@ void measureNewGames(const Desktop &desktop, const XView &screen, int games)
     QThread::sleep(2);
     std::vector<double> times;
     for (int round = 0; round < games; ++round) {
-        const std::optional<Board> before =
-            boardOnScreen(screen.grab(started.window), started.playfield);
+        const QImage beforeImage = screen.grab(started.window);
+        const std::optional<Board> before = boardOnScreen(beforeImage, started.playfield);
         if (!before)
             fail("no board before F2");
         screen.tapKey("F2");
         const Clock::time_point pressed = Clock::now();
+        // Recognising a board takes longer than the game needs for F2, so a
+        // poll only compares pixels, and a grab that differs is recognised.
+        // The time is that of the grab that shows the new board.
+        Clock::time_point shown;
         for (;;) {
-            const std::optional<Board> now =
-                boardOnScreen(screen.grab(started.window), started.playfield);
-            if (now && !(*now == *before) && now->pieceCount() + now->mothCount() == Columns * Rows)
-                break;
+            shown = Clock::now();
+            const QImage image = screen.grab(started.window);
+            if (image != beforeImage) {
+                const std::optional<Board> now = boardOnScreen(image, started.playfield);
+                if (now && !(*now == *before) &&
+                    now->pieceCount() + now->mothCount() == Columns * Rows)
+                    break;
+            }
             if (msBetween(pressed, Clock::now()) > 10000)
                 fail("F2 dealt no new board");
             QThread::usleep(100);
         }
-        times.push_back(msBetween(pressed, Clock::now()));
+        times.push_back(msBetween(pressed, shown));
         QThread::msleep(200);
     }
     std::printf("F2 to a new board on the screen: median %.1f ms, range %.1f .. %.1f ms of %d "
