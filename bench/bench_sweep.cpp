@@ -8,6 +8,7 @@
 #include "mothgauge.h"
 #include "playfield.h"
 #include "rules.h"
+#include "serversync.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -15,24 +16,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-// Waits until the X server has handled every request sent so far, so the
-// last pixels are on the screen when the clock stops.
-void syncWithServer()
-{
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return;
-    xcb_connection_t *connection = x11->connection();
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-}
 
 void settle(int ms)
 {

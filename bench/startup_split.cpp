@@ -12,14 +12,13 @@
 #include "application.h"
 #include "channel.h"
 #include "playfield.h"
+#include "serversync.h"
 #include "windowplacement.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
-
-#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdio>
@@ -69,16 +68,6 @@ private:
     qint64 m_start;
     qint64 m_exec = 0;
 };
-
-// Waits until the X server has handled every request sent so far.
-void syncWithServer()
-{
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return;
-    xcb_connection_t *connection = x11->connection();
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-}
 
 // Ends the event loop once the board has been painted for the first time.
 class FirstPaintWatch : public QObject
