@@ -7,9 +7,9 @@
 #include <array>
 
 class Channel;
+class PictureLabel;
 class QCloseEvent;
 class QFrame;
-class PictureLabel;
 class QLabel;
 class QPushButton;
 class QShowEvent;
@@ -29,9 +29,9 @@ public:
     QLabel *Panel1 = nullptr;
     QFrame *Bevel1 = nullptr;
     Channel *ambaplayer = nullptr;
-    QTimer *Timer1 = nullptr;         // the game-over sound loop
+    QTimer *Timer1 = nullptr;               // the game-over sound loop
     std::array<PictureLabel *, 7> Images{}; // Image1 .. Image7, the frames
-    QTimer *Timer2 = nullptr;         // the frame animation
+    QTimer *Timer2 = nullptr;               // the frame animation
 
     void Button1Click();
     void Button2Click();

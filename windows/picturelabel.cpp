@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <utility>
+
 PictureLabel::PictureLabel(QWidget *parent) : QLabel(parent) {}
 
 void PictureLabel::setPictureSource(std::function<QPixmap()> source)
@@ -42,7 +44,7 @@ void PictureLabel::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     drawFrame(&painter);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect place = QStyle::alignedRect(
-        layoutDirection(), alignment(), shown.deviceIndependentSize().toSize(), contentsRect());
+    const QRect place = QStyle::alignedRect(layoutDirection(), alignment(),
+                                            shown.deviceIndependentSize().toSize(), contentsRect());
     painter.drawPixmap(place.topLeft(), shown);
 }

@@ -104,11 +104,10 @@ private slots:
             return gover->Images[0];
         };
         QVERIFY(!shown()->pixmap().isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(gover->Images.begin(), gover->Images.end(),
-                                             [](PictureLabel *image) {
-                                                 return !image->pixmap().isNull();
-                                             }),
-                                 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(gover->Images.begin(), gover->Images.end(),
+                        [](PictureLabel *image) { return !image->pixmap().isNull(); }),
+            3000);
         QCOMPARE(gover->Images[3]->pixmap().toImage(), goverFramePicture(4).toImage());
     }
 
