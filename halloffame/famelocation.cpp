@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 // How the player may write the file beside the program, if at all. The
@@ -35,10 +37,12 @@ bool startPlayerCopy(const QString &installedFile, const QString &playerFile)
            writeFameFile(playerFile, *bytes);
 }
 
+// Synced as a replaced file is: a full disk may only show when the
+// written pages reach it.
 bool writeWhole(QFile &file, const QByteArray &bytes)
 {
     return file.seek(0) && file.write(bytes) == bytes.size() && file.flush() &&
-           file.resize(bytes.size());
+           file.resize(bytes.size()) && ::fsync(file.handle()) == 0;
 }
 
 // Other players may hold the same file open, so it keeps its identity:
