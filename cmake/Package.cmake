@@ -4,7 +4,7 @@
 # what the game loads by path or by name at run time, which no linker sees.
 
 # The sound font the music is played with and the font families of
-# windows/fonts.cpp; kept equal to the game list of scripts/setup-debian.
+# ui/fonts.cpp; kept equal to the game list of scripts/setup-debian.
 set(ZIB_RUNTIME_PACKAGES timgm6mb-soundfont fonts-liberation2 fonts-dejavu-core fonts-sil-andika)
 
 set(CPACK_GENERATOR DEB)
