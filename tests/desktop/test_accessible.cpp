@@ -5,7 +5,7 @@
 #include "Unit1.h"
 #include "Unit6.h"
 #include "boardpicture.h"
-#include "desktopgame.h"
+#include "gamefixture.h"
 #include "mothgauge.h"
 #include "picturelabel.h"
 #include "playfield.h"
@@ -62,7 +62,7 @@ class TestAccessible : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<DesktopGame> m_game;
+    std::unique_ptr<GameFixture> m_game;
 
 private slots:
     void initTestCase()
@@ -74,7 +74,7 @@ private slots:
     }
     void init()
     {
-        m_game = std::make_unique<DesktopGame>();
+        m_game = std::make_unique<GameFixture>();
         QVERIFY(m_game->start());
         heard.clear();
     }
@@ -93,9 +93,9 @@ private slots:
         QCOMPARE(value->maximumValue().toInt(), 9);
         QCOMPARE(value->minimumValue().toInt(), 0);
 
-        DesktopGame::setBoard(boardPicture(Base));
+        startOn(boardPicture(Base));
         heard.clear();
-        QVERIFY(DesktopGame::moveCursorTo({0, 7})); // l, its target the moth across the edge
+        QVERIFY(moveCursorTo({0, 7})); // l, its target the moth across the edge
         QTest::keyClick(Form1->Playfield, Qt::Key_Space);
         QCOMPARE(gauge->text(QAccessible::Name), QStringLiteral("Осталось моли: 2 из 3"));
         QCOMPARE(value->currentValue().toInt(), 2);
@@ -144,10 +144,10 @@ private slots:
         QFETCH(QString, description);
         Board board = boardPicture(Base);
         board.at(cell) = *codeFromLetter(code);
-        DesktopGame::setBoard(board);
+        startOn(board);
         QCOMPARE(said(Form1->Playfield, QAccessible::Name), QStringLiteral("Игровое поле"));
 
-        QVERIFY(DesktopGame::moveCursorTo(cell));
+        QVERIFY(moveCursorTo(cell));
         QCOMPARE(said(Form1->Playfield, QAccessible::Name), name);
         QCOMPARE(said(Form1->Playfield, QAccessible::Description), description);
         QVERIFY(heardCount(QAccessible::NameChanged, Form1->Playfield) >= 1);
@@ -157,8 +157,8 @@ private slots:
     // the board has settled, whatever fell into it.
     void cursorChangesAreHeard()
     {
-        DesktopGame::setBoard(boardPicture(Base));
-        QVERIFY(DesktopGame::moveCursorTo({0, 12}));
+        startOn(boardPicture(Base));
+        QVERIFY(moveCursorTo({0, 12}));
         heard.clear();
         QTest::keyClick(Form1->Playfield, Qt::Key_Right);
         QCOMPARE(heardCount(QAccessible::NameChanged, Form1->Playfield), 1);

@@ -7,12 +7,10 @@
 #include "Unit6.h"
 #include "Unit7.h"
 #include "boardpicture.h"
-#include "gamewindows.h"
+#include "gamefixture.h"
 #include "picturelabel.h"
 #include "playfield.h"
-#include "testprogramfolder.h"
 #include "tiles.h"
-#include "windowplacement.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -72,23 +70,16 @@ class TestHiDpi : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<GameWindows> m_windows;
+    std::unique_ptr<GameFixture> m_game;
 
 private slots:
     void initTestCase()
     {
         QCOMPARE(qApp->devicePixelRatio(), 2.0); // QT_SCALE_FACTOR=2 from the test's set-up
-        m_folder = std::make_unique<TestProgramFolder>();
-        m_windows = std::make_unique<GameWindows>();
-        showWindow(Form1);
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        m_game = std::make_unique<GameFixture>();
+        QVERIFY(m_game->start());
     }
-    void cleanupTestCase()
-    {
-        m_windows.reset();
-        m_folder.reset();
-    }
+    void cleanupTestCase() { m_game.reset(); }
 
     void layoutKeepsItsSizes()
     {
@@ -103,8 +94,7 @@ private slots:
     void playfieldShowsEveryPixelAsABlock()
     {
         const Board board = boardPicture(AllCodes);
-        Form1->game.startFrom(board);
-        Form1->Playfield->RedrawBoard(board);
+        startOn(board);
         Form1->Playfield->DrawTile(Tile::Expl, 20, 13); // and the eighth tile
         const QImage shown = Form1->Playfield->grab().toImage();
         QCOMPARE(shown.size(), QSize(886, 592));

@@ -5,7 +5,7 @@
 #include "Unit6.h"
 #include "boardpicture.h"
 #include "channel.h"
-#include "desktopgame.h"
+#include "gamefixture.h"
 #include "mothgauge.h"
 #include "playfield.h"
 #include "rules.h"
@@ -85,12 +85,12 @@ class TestKeyboard : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<DesktopGame> m_game;
+    std::unique_ptr<GameFixture> m_game;
 
 private slots:
     void init()
     {
-        m_game = std::make_unique<DesktopGame>();
+        m_game = std::make_unique<GameFixture>();
         QVERIFY(m_game->start());
         QCOMPARE(Form1->focusWidget(), Form1->Playfield); // the board has the keys
     }
@@ -245,7 +245,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(int, sounds);
         QFETCH(int, score);
-        DesktopGame::setBoard(boardPicture(qPrintable(start)));
+        startOn(boardPicture(qPrintable(start)));
         QSignalSpy reported(Form1->Playfield, &PlayfieldControl::pressed);
         QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
         QSignalSpy die(Form1->dier, &Channel::playStarted);
@@ -270,8 +270,8 @@ private slots:
     // A held Space fires once, as a held mouse button does.
     void aHeldKeyPressesOnce()
     {
-        DesktopGame::setBoard(boardPicture(Base));
-        QVERIFY(DesktopGame::moveCursorTo({0, 12}));
+        startOn(boardPicture(Base));
+        QVERIFY(moveCursorTo({0, 12}));
         QSignalSpy reported(Form1->Playfield, &PlayfieldControl::pressed);
         QTest::keyPress(Form1->Playfield, Qt::Key_Space);
         for (int repeat = 0; repeat < 3; ++repeat) {
@@ -306,10 +306,10 @@ private slots:
         QFETCH(QList<Cell>, targets);
         Board board = boardPicture(Base);
         board.at(cursor) = *codeFromLetter(code);
-        DesktopGame::setBoard(board);
+        startOn(board);
         QVERIFY(cellsDrawnOver().empty()); // hidden until the first arrow key
 
-        QVERIFY(DesktopGame::moveCursorTo(cursor));
+        QVERIFY(moveCursorTo(cursor));
         std::set<std::pair<int, int>> expected{{cursor.c, cursor.r}};
         for (const Cell target : targets)
             expected.insert({target.c, target.r});
@@ -327,8 +327,8 @@ private slots:
     // what fell into its cell decides them.
     void marksFollowTheCellsNewPiece()
     {
-        DesktopGame::setBoard(boardPicture(Base));
-        QVERIFY(DesktopGame::moveCursorTo({0, 12}));
+        startOn(boardPicture(Base));
+        QVERIFY(moveCursorTo({0, 12}));
         QCOMPARE(cellsDrawnOver(), (std::set<std::pair<int, int>>{{0, 12}, {1, 12}})); // r
         QTest::keyClick(Form1->Playfield, Qt::Key_Space);
         QCOMPARE(Form1->game.board()[0][12], CellCode::U); // fell from above
@@ -340,8 +340,8 @@ private slots:
     void shortcutsWorkBesideTheBoard()
     {
         const Board before = boardPicture(Base);
-        DesktopGame::setBoard(before);
-        QVERIFY(DesktopGame::moveCursorTo({0, 12}));
+        startOn(before);
+        QVERIFY(moveCursorTo({0, 12}));
         QTest::keyClick(Form1->Playfield, Qt::Key_Space);
         QVERIFY(Form1->game.board() != before);
         QTest::keyClick(Form1->Playfield, Qt::Key_Backspace, Qt::AltModifier);

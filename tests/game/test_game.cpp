@@ -10,19 +10,6 @@
 
 namespace {
 
-// A board whose few occupied cells stand in its bottom-left corner: the
-// picture's lines are its bottom rows, each read from column 0.
-Board cornerBoard(const QString &bottomRows)
-{
-    QStringList rows = bottomRows.split(u'/');
-    while (rows.size() < Rows)
-        rows.prepend(QString());
-    QString picture;
-    for (const QString &row : rows)
-        picture += row.leftJustified(Columns, u'.') + u'\n';
-    return boardPicture(picture.toLatin1().constData());
-}
-
 // Writes down every step a press reports, in the order it comes.
 struct StepLog final : PressView
 {

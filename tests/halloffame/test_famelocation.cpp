@@ -3,9 +3,9 @@
 // the player's data folder. Run as an ordinary user, since root writes anywhere.
 #include "Unit1.h"
 #include "Unit4.h"
-#include "gamewindows.h"
+#include "files.h"
+#include "gamefixture.h"
 #include "namefield.h"
-#include "testprogramfolder.h"
 #include "typetext.h"
 #include "windowplacement.h"
 
@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -48,28 +47,6 @@ QStringList withNewBest(QStringList lines, int level)
     return lines;
 }
 
-QByteArray windows1251(const QStringList &lines)
-{
-    QStringEncoder encoder("windows-1251");
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += QByteArray(encoder.encode(line)) + "\r\n";
-    return bytes;
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
 // The file's identity on disk: a replacement gives a new one, a rewrite in
 // place keeps it.
 ino_t inodeOf(const QString &path)
@@ -78,34 +55,16 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
-QMessageBox *visibleBox(const QString &objectName)
-{
-    QMessageBox *found = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(window);
-        if (box && box->isVisible() && box->objectName() == objectName) {
-            if (found)
-                return nullptr; // one box at a time is what the player should see
-            found = box;
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 class TestFameLocation : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<GameWindows> m_windows;
+    std::unique_ptr<GameFixture> m_game;
 
-    QString installed(int level) const
-    {
-        return m_folder->filePath(QStringLiteral("fame/fame%1").arg(level));
-    }
+    QString installed(int level) const { return m_game->famePath(level); }
     QString dataHome() const { return m_home->filePath(QStringLiteral("data")); }
     QString playerFolder() const { return dataHome() + QStringLiteral("/zibrunki/fame"); }
     QString playerCopy(int level) const
@@ -123,14 +82,10 @@ class TestFameLocation : public QObject
     {
         for (int level = 0; level <= 9; ++level)
             setRights(installed(level), ReadOnlyFile);
-        setRights(m_folder->filePath(QStringLiteral("fame")), ReadOnlyFolder);
+        setRights(m_game->folder.filePath(QStringLiteral("fame")), ReadOnlyFolder);
     }
 
-    void start()
-    {
-        m_windows = std::make_unique<GameWindows>();
-        showWindow(Form1);
-    }
+    void start() { QVERIFY(m_game->start()); }
 
     void openFromMenu(int level)
     {
@@ -177,20 +132,15 @@ private slots:
     {
         m_home = std::make_unique<QTemporaryDir>();
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
-        m_folder = std::make_unique<TestProgramFolder>();
+        m_game = std::make_unique<GameFixture>();
     }
 
     void cleanup()
     {
-        m_windows.reset();
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMessageBox *>(window))
-                delete window;
-        }
         // Give the folders back their rights, so they can be removed.
-        QFile::setPermissions(m_folder->filePath(QStringLiteral("fame")), WritableFolder);
+        QFile::setPermissions(m_game->folder.filePath(QStringLiteral("fame")), WritableFolder);
         QFile::setPermissions(dataHome(), WritableFolder);
-        m_folder.reset();
+        m_game.reset();
         m_home.reset();
     }
 
@@ -213,29 +163,29 @@ private slots:
         // leave the old tail behind.
         QStringList before = tableLines(4, QStringLiteral("Старый"));
         before.append(QStringLiteral("Лишняя строка®4®1®"));
-        QVERIFY(writeBytes(installed(4), windows1251(before)));
-        const QByteArray installedBytes = bytesOf(installed(4));
+        QVERIFY(writeFile(installed(4), windows1251(before)));
+        const QByteArray installedBytes = fileBytes(installed(4));
         const ino_t installedInode = inodeOf(installed(4));
         setRights(installed(4), fileWritable ? WritableFile : ReadOnlyFile);
         if (!folderWritable)
-            setRights(m_folder->filePath(QStringLiteral("fame")), ReadOnlyFolder);
+            setRights(m_game->folder.filePath(QStringLiteral("fame")), ReadOnlyFolder);
 
         start();
         QVERIFY(winAndEnterName(4));
         closeWindow();
         QVERIFY(!topten->isVisible());
-        QVERIFY(!visibleBox(QStringLiteral("saveFailedBox")));
+        QVERIFY(!onlyBox(QStringLiteral("saveFailedBox")));
 
         const QByteArray saved =
             windows1251(withNewBest(tableLines(4, QStringLiteral("Старый")), 4));
         if (besideProgram) {
-            QCOMPARE(bytesOf(installed(4)), saved);
+            QCOMPARE(fileBytes(installed(4)), saved);
             QVERIFY(!QFileInfo::exists(playerFolder()));
             if (!folderWritable) // shared score files keep their identity
                 QCOMPARE(inodeOf(installed(4)), installedInode);
         } else {
-            QCOMPARE(bytesOf(playerCopy(4)), saved);
-            QCOMPARE(bytesOf(installed(4)), installedBytes);
+            QCOMPARE(fileBytes(playerCopy(4)), saved);
+            QCOMPARE(fileBytes(installed(4)), installedBytes);
             QCOMPARE(topten->fameFile, playerCopy(4));
         }
     }
@@ -245,34 +195,34 @@ private slots:
     void playerCopyAcrossOpenings()
     {
         protectProgramFolder();
-        const QByteArray shipped0 = bytesOf(installed(0));
-        const QByteArray shipped3 = bytesOf(installed(3));
+        const QByteArray shipped0 = fileBytes(installed(0));
+        const QByteArray shipped3 = fileBytes(installed(3));
 
         start(); // the start-up opening reads level 0
-        QCOMPARE(bytesOf(playerCopy(0)), shipped0);
+        QCOMPARE(fileBytes(playerCopy(0)), shipped0);
         QVERIFY(!QFileInfo::exists(playerCopy(3)));
 
         openFromMenu(3);
-        QCOMPARE(bytesOf(playerCopy(3)), shipped3);
+        QCOMPARE(fileBytes(playerCopy(3)), shipped3);
         closeWindow();
         QVERIFY(!topten->isVisible());
 
         // From now on the player's copy is the table.
-        QVERIFY(writeBytes(playerCopy(3), windows1251(tableLines(3, QStringLiteral("Свой")))));
+        QVERIFY(writeFile(playerCopy(3), windows1251(tableLines(3, QStringLiteral("Свой")))));
         openFromMenu(3);
         QCOMPARE(shownNames().first(), QStringLiteral("Свой 1"));
         closeWindow();
 
         QVERIFY(winAndEnterName(3));
         closeWindow();
-        QCOMPARE(bytesOf(playerCopy(3)),
+        QCOMPARE(fileBytes(playerCopy(3)),
                  windows1251(withNewBest(tableLines(3, QStringLiteral("Свой")), 3)));
 
         openFromMenu(0);
         closeWindow();
-        QCOMPARE(bytesOf(playerCopy(0)), shipped0);
-        QCOMPARE(bytesOf(installed(0)), shipped0);
-        QCOMPARE(bytesOf(installed(3)), shipped3);
+        QCOMPARE(fileBytes(playerCopy(0)), shipped0);
+        QCOMPARE(fileBytes(installed(0)), shipped0);
+        QCOMPARE(fileBytes(installed(3)), shipped3);
     }
 
     // No folder of the player's can be made: the save fails like any other,
@@ -280,7 +230,7 @@ private slots:
     void playerFolderCannotBeMade()
     {
         protectProgramFolder();
-        const QByteArray shipped = bytesOf(installed(2));
+        const QByteArray shipped = fileBytes(installed(2));
         QVERIFY(QDir().mkpath(dataHome()));
         setRights(dataHome(), ReadOnlyFolder);
 
@@ -288,22 +238,23 @@ private slots:
         QVERIFY(winAndEnterName(2));
         QCOMPARE(shownNames().first(), QStringLiteral("Вася"));
         closeWindow();
-        QMessageBox *box = visibleBox(QStringLiteral("saveFailedBox"));
+        QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("Cannot create file %1.").arg(playerCopy(2)));
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->isEnabled());
         QCOMPARE(shownNames().first(), QStringLiteral("Вася"));
-        QCOMPARE(bytesOf(installed(2)), shipped);
+        QCOMPARE(fileBytes(installed(2)), shipped);
 
         setRights(dataHome(), WritableFolder);
         QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("retryButton")),
                           Qt::LeftButton);
-        QVERIFY(!visibleBox(QStringLiteral("saveFailedBox")));
+        QVERIFY(!onlyBox(QStringLiteral("saveFailedBox")));
         QVERIFY(!topten->isVisible());
         QVERIFY(Form1->isEnabled());
-        QVERIFY(bytesOf(playerCopy(2)).startsWith(windows1251({QStringLiteral("Вася®2®99999®")})));
-        QCOMPARE(bytesOf(installed(2)), shipped);
+        QVERIFY(
+            fileBytes(playerCopy(2)).startsWith(windows1251({QStringLiteral("Вася®2®99999®")})));
+        QCOMPARE(fileBytes(installed(2)), shipped);
     }
 };
 

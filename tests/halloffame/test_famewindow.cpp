@@ -2,9 +2,9 @@
 // table per level, the entry and its names, closing and saving, bad files.
 #include "Unit1.h"
 #include "Unit4.h"
-#include "gamewindows.h"
+#include "files.h"
+#include "gamefixture.h"
 #include "namefield.h"
-#include "testprogramfolder.h"
 #include "typetext.h"
 #include "windowplacement.h"
 
@@ -16,8 +16,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTest>
 
 #include <csignal>
@@ -47,15 +45,6 @@ QStringList exampleLines(int level)
     return lines;
 }
 
-QByteArray windows1251(const QStringList &lines, const char *lineEnd = "\r\n")
-{
-    QStringEncoder encoder("windows-1251");
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += QByteArray(encoder.encode(line)) + lineEnd;
-    return bytes;
-}
-
 QStringList linesOf(const QPlainTextEdit *column)
 {
     return column->toPlainText().split(u'\n');
@@ -68,25 +57,6 @@ QStringList levelsHeld()
     for (const FameRow &row : topten->displayedTable)
         levels.append(row.level);
     return levels;
-}
-
-QList<QMessageBox *> visibleBoxes(const QString &objectName)
-{
-    QList<QMessageBox *> boxes;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(window);
-        if (box && box->isVisible() && box->objectName() == objectName)
-            boxes.append(box);
-    }
-    return boxes;
-}
-
-QStringList errorBoxTexts()
-{
-    QStringList texts;
-    for (const QMessageBox *box : visibleBoxes(QStringLiteral("errorBox")))
-        texts.append(box->text());
-    return texts;
 }
 
 // A full disk as far as this process can tell, for the life of the object:
@@ -118,8 +88,7 @@ private:
 
 QMessageBox *saveFailedBox()
 {
-    const QList<QMessageBox *> boxes = visibleBoxes(QStringLiteral("saveFailedBox"));
-    return boxes.size() == 1 ? boxes.front() : nullptr;
+    return onlyBox(QStringLiteral("saveFailedBox"));
 }
 
 void press(QMessageBox *box, const char *buttonName)
@@ -133,32 +102,15 @@ class TestFameWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<GameWindows> m_windows;
+    std::unique_ptr<GameFixture> m_game;
 
-    void start()
-    {
-        m_windows = std::make_unique<GameWindows>();
-        showWindow(Form1);
-    }
-
-    QString famePath(int level) const
-    {
-        return m_folder->filePath(QStringLiteral("fame/fame%1").arg(level));
-    }
-
+    void start() { QVERIFY(m_game->start()); }
+    QString famePath(int level) const { return m_game->famePath(level); }
     void writeFame(int level, const QByteArray &bytes)
     {
-        QFile file(famePath(level));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(writeFile(famePath(level), bytes));
     }
-
-    QByteArray fameBytes(int level) const
-    {
-        QFile file(famePath(level));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray fameBytes(int level) const { return m_game->fameBytes(level); }
 
     // What the menu command "Зал славы" does.
     void openFromMenu(int level)
@@ -221,16 +173,8 @@ class TestFameWindow : public QObject
     }
 
 private slots:
-    void init() { m_folder = std::make_unique<TestProgramFolder>(); }
-    void cleanup()
-    {
-        m_windows.reset();
-        m_folder.reset();
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMessageBox *>(window))
-                delete window;
-        }
-    }
+    void init() { m_game = std::make_unique<GameFixture>(); }
+    void cleanup() { m_game.reset(); }
 
     void layout()
     {
@@ -344,7 +288,7 @@ private slots:
             QVERIFY(!entryControlsEnabled());
             closeWindow();
             QVERIFY(Form1->isEnabled());
-            const QString saved = QStringDecoder("windows-1251").decode(fameBytes(3));
+            const QString saved = fromWindows1251(fameBytes(3));
             QVERIFY2(saved.startsWith(QStringLiteral("%1®3®%2®").arg(player).arg(score)),
                      qPrintable(saved));
 
@@ -419,6 +363,8 @@ private slots:
         QCOMPARE(entryControlsEnabled(), offered);
     }
 
+    // The ways to submit, and that the window applies the name rules
+    // (tested one by one with the fame file) to what was typed.
     void submission_data()
     {
         QTest::addColumn<QString>("way");
@@ -446,26 +392,10 @@ private slots:
                                              << "Вася"
                                              << "Вася"
                                              << "Вася";
-        QTest::newRow("blanks kept") << "Enter"
-                                     << "  Вася "
-                                     << "  Вася "
-                                     << "  Вася ";
-        QTest::newRow("blanks only") << "OK"
-                                     << "   "
-                                     << "   "
-                                     << "   ";
-        QTest::newRow("separator by Enter") << "Enter"
-                                            << "Ва®ся"
-                                            << "Хакер"
-                                            << "Хакер";
-        QTest::newRow("separator by OK") << "OK"
-                                         << "®"
-                                         << "Хакер"
-                                         << "Хакер";
-        QTest::newRow("separator last") << "OK"
-                                        << "Вася®"
-                                        << "Хакер"
-                                        << "Хакер";
+        QTest::newRow("the separator, by OK") << "OK"
+                                              << "Ва®ся"
+                                              << "Хакер"
+                                              << "Хакер";
     }
     void submission()
     {
@@ -600,8 +530,8 @@ private slots:
 
     void missingFileAtStartUp()
     {
-        m_folder.reset(); // first, as it gives back the folder that was current before
-        m_folder = std::make_unique<TestProgramFolder>(QStringList{QStringLiteral("fame/fame0")});
+        m_game.reset(); // first, as it gives back the folder that was current before
+        m_game = std::make_unique<GameFixture>(QStringList{QStringLiteral("fame/fame0")});
         start();
         QVERIFY(Form1);
         QVERIFY(!topten->isVisible());
@@ -734,7 +664,7 @@ private slots:
 
         // Root writes into any folder whatever its mode, so the folder is
         // replaced by a plain file, which nobody can write into.
-        QDir fame(m_folder->filePath(QStringLiteral("fame")));
+        QDir fame(m_game->folder.filePath(QStringLiteral("fame")));
         QVERIFY(fame.removeRecursively());
         QFile blocker(fame.path());
         QVERIFY(blocker.open(QIODevice::WriteOnly));

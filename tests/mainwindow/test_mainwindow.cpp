@@ -5,13 +5,13 @@
 #include "Unit4.h"
 #include "boardpicture.h"
 #include "channel.h"
-#include "gamewindows.h"
+#include "files.h"
+#include "gamefixture.h"
 #include "mothgauge.h"
 #include "playfield.h"
-#include "rules.h"
-#include "testprogramfolder.h"
+#include "screenboard.h"
+#include "soundfiles.h"
 #include "tiles.h"
-#include "windowplacement.h"
 
 #include <QAction>
 #include <QLabel>
@@ -29,31 +29,21 @@ namespace {
 
 const char *const Base = ThreeMothsBoard;
 
-QPoint centreOf(Cell cell)
-{
-    return {cell.c * 21 + 11, cell.r * 21 + 11};
-}
-
 QString panel(int index)
 {
     return Form1->sbarPanels[index]->text();
 }
 
-// A General MIDI file of one short note, so the music loops quickly.
-QByteArray shortMidi()
+// The board the playfield shows, read from its pixels.
+QString boardShown()
 {
-    const QByteArray track = QByteArray::fromHex("00c000"                  // program 0
-                                                 "00903c64"                // note on
-                                                 "8360803c00"              // 480 ticks later: off
-                                                 "00ff2f00");              // end of track
-    QByteArray file = QByteArray::fromHex("4d546864000000060000000101e0"); // 480 per beat
-    file += QByteArray::fromHex("4d54726b");
-    const quint32 length = quint32(track.size());
-    file += char(length >> 24);
-    file += char(length >> 16);
-    file += char(length >> 8);
-    file += char(length);
-    return file + track;
+    const std::optional<Board> shown = boardOnScreen(Form1->Playfield->grab().toImage(), {});
+    return shown ? QString::fromStdString(shown->toText()) : QStringLiteral("(not a board)");
+}
+
+QString text(const Board &board)
+{
+    return QString::fromStdString(board.toText());
 }
 
 } // namespace
@@ -62,50 +52,13 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<GameWindows> m_windows;
+    std::unique_ptr<GameFixture> m_game;
 
-    void start()
-    {
-        m_windows = std::make_unique<GameWindows>();
-        showWindow(Form1);
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
-
-    void setBoard(const Board &board)
-    {
-        Form1->game.startFrom(board);
-        Form1->Playfield->RedrawBoard(board);
-        Form1->molb->setMaximum(board.mothCount());
-        Form1->molb->setValue(board.mothCount());
-    }
-
-    void press(Cell cell, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseClick(Form1->Playfield, button, {}, centreOf(cell));
-    }
-
-    void checkPictureShowsBoard()
-    {
-        const QImage &shown = Form1->Playfield->picture();
-        for (int c = 0; c < Columns; ++c)
-            for (int r = 0; r < Rows; ++r)
-                if (shown.copy(c * 21 + 1, r * 21 + 1, 21, 21) !=
-                    tileImage(TileForCode(Form1->game.board()[c][r])))
-                    QFAIL(qPrintable(
-                        QStringLiteral("cell %1,%2 shows the wrong tile").arg(c).arg(r)));
-    }
+    void start() { QVERIFY(m_game->start()); }
 
 private slots:
-    void init() { m_folder = std::make_unique<TestProgramFolder>(); }
-    void cleanup()
-    {
-        m_windows.reset();
-        m_folder.reset();
-        for (QWidget *box : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox *>(box))
-                delete box;
-    }
+    void init() { m_game = std::make_unique<GameFixture>(); }
+    void cleanup() { m_game.reset(); }
 
     void startUp()
     {
@@ -119,7 +72,6 @@ private slots:
         QCOMPARE(Form1->molb->percentage(), 100);
         QVERIFY(!Form1->N5001->isEnabled());
         QVERIFY(Form1->levelItems[0]->isChecked());
-        QVERIFY(Form1->scoreText.isEmpty());
         QCOMPARE(Form1->game.board().mothCount(), 9);
         QCOMPARE(Form1->game.board().pieceCount(), Columns * Rows - 9);
         QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
@@ -127,7 +79,7 @@ private slots:
         QCOMPARE(Form1->centralWidget()->size() + QSize(0, Form1->sbar->height()), QSize(485, 376));
         QCOMPARE(Form1->width(), 485);
         QCOMPARE(Form1->Playfield->geometry(), QRect(17, 3, 443, 296));
-        checkPictureShowsBoard();
+        QCOMPARE(boardShown(), text(Form1->game.board()));
     }
 
     // The fixed panels are narrow; every text they ever show must fit whole.
@@ -170,49 +122,142 @@ private slots:
         QCOMPARE(panel(2), QStringLiteral("Уровень %1").arg(level));
         QCOMPARE(panel(0), QStringLiteral("Счет: 0"));
         QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
-        checkPictureShowsBoard();
+        QCOMPARE(boardShown(), text(Form1->game.board()));
     }
 
+    // The board after each press is drawn here as the rules give it: the
+    // fired piece and its targets emptied, then every column fallen shut.
     void leftPress_data()
     {
         QTest::addColumn<Cell>("cell");
         QTest::addColumn<QString>("sound"); // which effect played, if any
         QTest::addColumn<int>("score");
-        QTest::newRow("l wraps onto the moth in column 20") << Cell{0, 7} << "Die.wav" << 100;
-        QTest::newRow("d in row 13 wraps onto row 0") << Cell{0, 13} << "Tear.wav" << 0;
-        QTest::newRow("u under a moth") << Cell{5, 1} << "Die.wav" << 100;
-        QTest::newRow("a with a moth beside it") << Cell{2, 13} << "Die.wav" << 100;
-        QTest::newRow("r into a piece") << Cell{0, 12} << "Tear.wav" << 0;
-        QTest::newRow("moth") << Cell{20, 7} << "" << 0;
+        QTest::addColumn<QString>("after");
+        QTest::newRow("l wraps onto the moth in column 20") << Cell{0, 7} << "Die.wav" << 100 << R"(
+            .uuuueuuuuuuuuuuuuuu.
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            ruuuuuuuuuuuuuuuuuuuu
+            dealuuuuuuuuuuuuuuuur
+        )";
+        QTest::newRow("d in row 13 wraps onto row 0") << Cell{0, 13} << "Tear.wav" << 0 << R"(
+            .uuuueuuuuuuuuuuuuuuu
+            .uuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuue
+            luuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            realuuuuuuuuuuuuuuuur
+        )";
+        QTest::newRow("u under a moth: nothing above falls")
+            << Cell{5, 1} << "Die.wav" << 100 << R"(
+            uuuuu.uuuuuuuuuuuuuuu
+            uuuuu.uuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            luuuuuuuuuuuuuuuuuuue
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            ruuuuuuuuuuuuuuuuuuuu
+            dealuuuuuuuuuuuuuuuur
+        )";
+        QTest::newRow("a with a moth beside it") << Cell{2, 13} << "Die.wav" << 100 << R"(
+            u...ueuuuuuuuuuuuuuuu
+            uu.uuuuuuuuuuuuuuuuuu
+            uu.uuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            luuuuuuuuuuuuuuuuuuue
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            ruuuuuuuuuuuuuuuuuuuu
+            duuuuuuuuuuuuuuuuuuur
+        )";
+        QTest::newRow("r into a piece") << Cell{0, 12} << "Tear.wav" << 0 << R"(
+            ..uuueuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuue
+            luuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            dealuuuuuuuuuuuuuuuur
+        )";
+        QTest::newRow("moth: nothing fires") << Cell{20, 7} << "" << 0 << QString::fromLatin1(Base);
     }
     void leftPress()
     {
         QFETCH(Cell, cell);
         QFETCH(QString, sound);
         QFETCH(int, score);
+        QFETCH(QString, after);
         start();
         const Board before = boardPicture(Base);
-        setBoard(before);
+        startOn(before);
         QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
         QSignalSpy die(Form1->dier, &Channel::playStarted);
 
-        press(cell);
+        clickCell(cell);
 
-        Board expected = before;
-        const PressReport report = playPress(expected, cell);
-        QCOMPARE(QString::fromStdString(Form1->game.board().toText()),
-                 QString::fromStdString(expected.toText()));
-        QCOMPARE(Form1->game.score(), score);
+        const Board expected = boardPicture(qPrintable(after));
+        QCOMPARE(text(Form1->game.board()), text(expected));
         QCOMPARE(panel(0), QStringLiteral("Счет: %1").arg(score));
-        QCOMPARE(Form1->molb->value(), before.mothCount() - score / 100);
+        QCOMPARE(Form1->molb->value(), expected.mothCount());
         QCOMPARE(tear.count(), sound == QLatin1String("Tear.wav") ? 1 : 0);
         QCOMPARE(die.count(), sound == QLatin1String("Die.wav") ? 1 : 0);
-        QVERIFY(!Form1->mothHit);
-        QCOMPARE(Form1->N5001->isEnabled(), report.fired);
-        if (report.fired)
-            QCOMPARE(Form1->game.undoBoard(), before);
+        const bool fired = !sound.isEmpty();
+        QCOMPARE(Form1->N5001->isEnabled(), fired);
         QCoreApplication::processEvents();
-        checkPictureShowsBoard();
+        QCOMPARE(boardShown(), text(expected));
+        if (fired) {
+            Form1->N5001->trigger();
+            QCOMPARE(boardShown(), text(before));
+        }
+    }
+
+    // Which sound a press chooses depends only on its own targets: a press
+    // that hits no moth after one that did still plays Tear.
+    void effectSoundFollowsEachPress()
+    {
+        start();
+        startOn(Base);
+        QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
+        QSignalSpy die(Form1->dier, &Channel::playStarted);
+        clickCell({0, 7});  // onto the moth at (20,7)
+        clickCell({0, 12}); // its target is a piece
+        QCOMPARE(die.count(), 1);
+        QCOMPARE(tear.count(), 1);
     }
 
     // While the effect sound plays, the explosions and the lowered gauge are
@@ -220,7 +265,7 @@ private slots:
     void whatShowsDuringTheSound()
     {
         start();
-        setBoard(boardPicture(Base));
+        startOn(boardPicture(Base));
         QString scoreDuringSound;
         int gaugeDuringSound = -1;
         QImage shownDuringSound;
@@ -229,7 +274,7 @@ private slots:
             gaugeDuringSound = Form1->molb->value();
             shownDuringSound = Form1->Playfield->grab().toImage();
         });
-        press({0, 7});
+        clickCell({0, 7});
         QCOMPARE(scoreDuringSound, QStringLiteral("Счет: 0"));
         QCOMPARE(gaugeDuringSound, 2);
         const QImage explosion = tileImage(Tile::Expl).convertToFormat(shownDuringSound.format());
@@ -244,14 +289,29 @@ private slots:
         Board board = boardPicture(Base);
         board[3][5] = CellCode::No;  // a hole that must stay
         board[7].fill(CellCode::No); // an empty column that must close
-        setBoard(board);
+        startOn(board);
         QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
-        press({4, 4}, Qt::RightButton);
-        Board expected = board;
-        collapseColumns(expected);
-        QCOMPARE(Form1->game.board(), expected);
-        QCOMPARE(Form1->game.board()[3][5], CellCode::No);
-        QVERIFY(Form1->scoreText.isEmpty()); // no score text without a left press
+        clickCell({4, 4}, Qt::RightButton);
+        const Board expected = boardPicture(R"(
+            uuuuueuuuuuuuuuuuuuu.
+            uuuuuuuuuuuuuuuuuuuu.
+            uuuuuuuuuuuuuuuuuuuu.
+            uuuuuuuuuuuuuuuuuuuu.
+            uuuuuuuuuuuuuuuuuuuu.
+            uuu.uuuuuuuuuuuuuuuu.
+            uuuuuuuuuuuuuuuuuuuu.
+            luuuuuuuuuuuuuuuuuue.
+            uuuuuuuuuuuuuuuuuuuu.
+            uuuuuuuuuuuuuuuuuuuu.
+            uuuuuuuuuuuuuuuuuuuu.
+            uuuuuuuuuuuuuuuuuuuu.
+            ruuuuuuuuuuuuuuuuuuu.
+            dealuuuuuuuuuuuuuuur.
+        )");
+        QCOMPARE(text(Form1->game.board()), text(expected));
+        QCoreApplication::processEvents();
+        QCOMPARE(boardShown(), text(expected));
+        QCOMPARE(panel(0), QStringLiteral("Счет: 0"));
         QCOMPARE(tear.count(), 0);
         QVERIFY(!Form1->N5001->isEnabled());
     }
@@ -261,7 +321,7 @@ private slots:
         start();
         Board board = boardPicture(Base);
         board[3][5] = CellCode::No;
-        setBoard(board);
+        startOn(board);
         QTest::mouseClick(Form1->Playfield, Qt::LeftButton, {}, QPoint(442, 100));
         QCOMPARE(Form1->game.board()[3][5], CellCode::U); // the drop pass ran
         QCOMPARE(Form1->game.board()[3][0], CellCode::No);
@@ -276,11 +336,11 @@ private slots:
         before[3].fill(CellCode::No); // column 3 holds only an "a" at the bottom
         before[3][13] = CellCode::A;
         before[4][13] = CellCode::E;
-        setBoard(before);
+        startOn(before);
         QSignalSpy backSound(Form1->back, &Channel::playStarted);
 
-        press({3, 13}); // destroys (2,13), the moth at (4,13), (3,0) and (3,12);
-                        // column 3 is left empty and the columns right of it move
+        clickCell({3, 13}); // destroys (2,13), the moth at (4,13), (3,0) and (3,12);
+                            // column 3 is left empty and the columns right of it move
         QVERIFY(Form1->game.board() != before);
         QCOMPARE(Form1->game.score(), 100);
         QVERIFY(Form1->N5001->isEnabled());
@@ -293,7 +353,7 @@ private slots:
         QVERIFY(!Form1->N5001->isEnabled());
         QCOMPARE(backSound.count(), 1);
         QCoreApplication::processEvents();
-        checkPictureShowsBoard();
+        QCOMPARE(boardShown(), text(before));
 
         Form1->N5001->trigger(); // disabled: nothing happens
         QCOMPARE(backSound.count(), 1);
@@ -303,9 +363,9 @@ private slots:
     {
         start();
         const Board before = boardPicture(Base);
-        setBoard(before);
-        press({0, 12}); // fires
-        press({20, 7}); // a moth: no new snapshot
+        startOn(before);
+        clickCell({0, 12}); // fires
+        clickCell({20, 7}); // a moth: no new snapshot
         QVERIFY(Form1->N5001->isEnabled());
         Form1->N5001->trigger();
         QCOMPARE(Form1->game.board(), before);
@@ -314,8 +374,8 @@ private slots:
     void newGameDisablesStepBack()
     {
         start();
-        setBoard(boardPicture(Base));
-        press({0, 12});
+        startOn(Base);
+        clickCell({0, 12});
         QVERIFY(Form1->N5001->isEnabled());
         Form1->N1->trigger();
         QVERIFY(!Form1->N5001->isEnabled());
@@ -346,33 +406,23 @@ private slots:
 
     void musicLoops()
     {
-        QFile music(m_folder->filePath(QStringLiteral("snd/music.mid")));
-        QVERIFY(music.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        music.write(shortMidi());
-        music.close();
+        QVERIFY(writeFile(m_game->folder.filePath(QStringLiteral("snd/music.mid")),
+                          SoundFixtures::shortMusic()));
         start();
         QSignalSpy plays(Form1->musplayer, &Channel::playStarted);
         QTRY_VERIFY_WITH_TIMEOUT(plays.count() >= 2, 5000);
-        QCOMPARE(plays.count() >= 2, true);
     }
 
     void missingMusicIsReportedOnceAndTheGameGoesOn()
     {
-        QFile::remove(m_folder->filePath(QStringLiteral("snd/music.mid")));
+        QFile::remove(m_game->folder.filePath(QStringLiteral("snd/music.mid")));
         start();
-        auto errorBoxes = [] {
-            int boxes = 0;
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (widget->objectName() == QLatin1String("errorBox") && widget->isVisible())
-                    ++boxes;
-            return boxes;
-        };
-        QCOMPARE(errorBoxes(), 1);
+        QCOMPARE(errorBoxTexts().size(), 1);
         QCOMPARE(Form1->game.board().mothCount(), 9);
         QTest::qWait(1200); // two music timer ticks
         Form1->N9->trigger();
         Form1->N1->trigger();
-        QCOMPARE(errorBoxes(), 1);
+        QCOMPARE(errorBoxTexts().size(), 1);
     }
 
     // Each effect sound is reported once per run on its own: a Tear failure
@@ -394,16 +444,9 @@ private slots:
         QFETCH(QString, presses);
         QFETCH(QList<int>, boxes);
         for (const QString &file : missing)
-            QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("snd/") + file)));
+            QVERIFY(QFile::remove(m_game->folder.filePath(QStringLiteral("snd/") + file)));
         start();
-        setBoard(boardPicture(Base));
-        const auto errorBoxes = [] {
-            QStringList texts;
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (widget->objectName() == QLatin1String("errorBox") && widget->isVisible())
-                    texts.append(static_cast<QMessageBox *>(widget)->text());
-            return texts;
-        };
+        startOn(Base);
         const auto hitsMoth = [](Cell at) {
             const Targets targets = targetsOf(Form1->game.board().at(at), at);
             for (Cell target : targets.list())
@@ -419,66 +462,49 @@ private slots:
                     if (isPiece(Form1->game.board()[c][r]) && hitsMoth({c, r}) == die)
                         piece = Cell{c, r};
             QVERIFY(piece);
-            press(*piece);
-            QCOMPARE(errorBoxes().size(), boxes[k]);
+            clickCell(*piece);
+            QCOMPARE(errorBoxTexts().size(), boxes[k]);
         }
         for (const QString &file : missing)
-            QCOMPARE(errorBoxes().filter(file).size(), 1);
+            QCOMPARE(errorBoxTexts().filter(file).size(), 1);
         QVERIFY(Form1->isEnabled());
         QCOMPARE(Form1->game.board().mothCount(), 1); // every press settled the board all the same
     }
 
-    void winWithPiecesLeft()
+    // What the window shows at the end of a game; the score and the board
+    // of each case are the game model's, tested on their own.
+    void endOfAGame_data()
     {
-        start();
-        Board board;
-        board[0][13] = CellCode::L; // fires onto the moth at (20,13)
-        board[20][13] = CellCode::E;
-        board[5][13] = CellCode::U;
-        board[5][12] = CellCode::D;
-        board[9][13] = CellCode::A;
-        setBoard(board);
-        press({0, 13});
-        QCOMPARE(Form1->game.score(), 100 + 3 * 100);
-        QCOMPARE(panel(0), QStringLiteral("Счет: 400"));
-        QCOMPARE(Form1->famePoints, QStringLiteral("400"));
-        QCOMPARE(Form1->fameLevel, QStringLiteral("0"));
-        QVERIFY(Form1->fameEntryPending);
-        QCOMPARE(Form1->game.board().pieceCount() + Form1->game.board().mothCount(), 0);
-        QVERIFY(!Form1->isEnabled());
-        QVERIFY(topten->isVisible());
-        QVERIFY(!Form1->Playfield->isEnabled());
-        QVERIFY(!Form1->N5001->isEnabled());
+        QTest::addColumn<QString>("start"); // the bottom rows, see cornerBoard
+        QTest::addColumn<Cell>("cell");
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<bool>("won");
+        // The "l" fires onto the moth at (20,13); the "u", "d" and "a" left
+        // over are swept for 100 points each.
+        QTest::newRow("won with pieces left")
+            << ".....d/l....u...a..........e" << Cell{0, 13} << "Счет: 400" << true;
+        QTest::newRow("the last moth and the last piece together")
+            << "el" << Cell{1, 13} << "Счет: 100" << true;
+        QTest::newRow("no piece left but a moth") << "er" << Cell{1, 13} << "Счет: 0" << false;
     }
-
-    void lastMothAndLastPieceTogether()
+    void endOfAGame()
     {
-        start();
-        Board board;
-        board[1][13] = CellCode::L;
-        board[0][13] = CellCode::E;
-        setBoard(board);
-        press({1, 13});
-        QCOMPARE(Form1->game.score(), 100);
-        QCOMPARE(Form1->famePoints, QStringLiteral("100"));
-        QVERIFY(topten->isVisible());
-        QVERIFY(!Form1->isEnabled());
-    }
-
-    void noPieceLeftButAMoth()
-    {
-        start();
-        Board board;
-        board[0][13] = CellCode::E;
-        board[1][13] = CellCode::R; // hits the empty (2,13)
-        setBoard(board);
-        press({1, 13});
-        QVERIFY(gover->isVisible());
-        QVERIFY(Form1->isHidden());
-        QVERIFY(Form1->isEnabled());
-        QCOMPARE(Form1->game.score(), 0);
-        QVERIFY(Form1->N5001->isEnabled()); // a lost game leaves the step back
-        QCOMPARE(Form1->game.board().mothCount(), 1);
+        QFETCH(QString, start);
+        QFETCH(Cell, cell);
+        QFETCH(QString, score);
+        QFETCH(bool, won);
+        this->start();
+        startOn(cornerBoard(start));
+        clickCell(cell);
+        QCOMPARE(panel(0), score);
+        QCOMPARE(topten->isVisible(), won);
+        QCOMPARE(gover->isVisible(), !won);
+        QCOMPARE(Form1->isVisible(), won);  // a lost game hides it behind gover
+        QCOMPARE(Form1->isEnabled(), !won); // a won one waits for the hall of fame
+        QCOMPARE(Form1->Playfield->isEnabled(), !won);
+        QCOMPARE(Form1->N5001->isEnabled(), !won); // only a loss can be stepped back
+        if (won)
+            QCOMPARE(topten->levno->text(), QStringLiteral("( уровень 0 )"));
     }
 };
 

@@ -1,12 +1,25 @@
 #include "plans.h"
 
-#include "rules.h"
+#include "game.h"
 
 #include <algorithm>
 #include <limits>
 #include <random>
 
 namespace {
+
+// A left press on the board as the game model plays it, nothing shown;
+// returns the moths it destroyed.
+int press(Board &board, Cell at)
+{
+    Game game;
+    game.startFrom(board);
+    PressView unseen;
+    game.press(Game::Button::Left, at, unseen);
+    const int moths = board.mothCount() - game.board().mothCount();
+    board = game.board();
+    return moths;
+}
 
 std::vector<Cell> pieces(const Board &board)
 {
@@ -37,7 +50,7 @@ std::optional<Plan> greedy(const Board &start, unsigned seed, Score score,
         });
         if (score(board, *best) == std::numeric_limits<int>::min())
             return std::nullopt;
-        plan.mothPoints += 100 * playPress(board, *best).mothsHit;
+        plan.mothPoints += 100 * press(board, *best);
         plan.presses.push_back(*best);
     }
     plan.end = board;
@@ -57,7 +70,7 @@ int piecesHitBy(const Board &board, Cell at)
 bool opensAMoth(const Board &board, Cell at)
 {
     Board after = board;
-    playPress(after, at);
+    press(after, at);
     for (Cell next : pieces(after))
         if (mothsHitBy(after, next) > 0)
             return true;

@@ -5,13 +5,14 @@
 // core, and after every step the windows, the board on the screen, the
 // score, the gauge and the fame file are checked.
 #include "Unit1.h"
-#include "deal.h"
+#include "files.h"
+#include "game.h"
 #include "gamefixture.h"
 #include "mothgauge.h"
 #include "plans.h"
 #include "playfield.h"
-#include "rules.h"
 #include "screenboard.h"
+#include "soundfiles.h"
 #include "typetext.h"
 
 #include <QAction>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QTest>
 #include <QWindow>
 
@@ -65,15 +65,6 @@ void click(const QString &windowName, const char *button)
     QTest::mouseClick(part<QPushButton>(windowName, QString::fromLatin1(button)), Qt::LeftButton);
 }
 
-QStringList visibleErrorBoxes()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("errorBox") && widget->isVisible())
-            texts.append(static_cast<QMessageBox *>(widget)->text());
-    return texts;
-}
-
 // Types the text and Enter into whatever widget has the focus.
 void typeIntoFocus(const QString &text)
 {
@@ -93,15 +84,6 @@ void windowManagerFocusesTheMainWindow()
     }
 }
 
-// The game as the rules core says it must stand.
-struct Expected
-{
-    Board board;
-    int level = 0;
-    int score = 0;
-    int mothsLeft = 0;
-};
-
 } // namespace
 
 class TestSession : public QObject
@@ -109,7 +91,8 @@ class TestSession : public QObject
     Q_OBJECT
 
     std::unique_ptr<GameFixture> m_game;
-    Expected m_expected;
+    // The game as the game model, played alone alongside, says it must stand.
+    Game m_expected;
     QByteArray m_fame[10]; // each level's file as it must stand
     // The presses that asked for Tear.wav [0] and for Die.wav [1],
     // and the error boxes that named each.
@@ -119,7 +102,7 @@ class TestSession : public QObject
     // Counts the error boxes up and closes them.
     void takeErrorBoxes()
     {
-        const QStringList boxes = visibleErrorBoxes();
+        const QStringList boxes = errorBoxTexts();
         m_reported[0] += int(boxes.filter(QStringLiteral("Tear.wav")).size());
         m_reported[1] += int(boxes.filter(QStringLiteral("Die.wav")).size());
         closeErrorBoxes();
@@ -131,15 +114,8 @@ class TestSession : public QObject
     {
         return part<QLabel>("Form1", QStringLiteral("sbarPanel%1").arg(index))->text();
     }
-    QString famePath(int level) const
-    {
-        return m_game->folder.filePath(QStringLiteral("fame/fame%1").arg(level));
-    }
-    QByteArray fameBytes(int level) const
-    {
-        QFile file(famePath(level));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QString famePath(int level) const { return m_game->famePath(level); }
+    QByteArray fameBytes(int level) const { return m_game->fameBytes(level); }
 
     void startRun(const QStringList &leaveOut)
     {
@@ -148,8 +124,8 @@ class TestSession : public QObject
         // hundred presses, each waiting for its sound to end.
         for (const char *sound : {"snd/Tear.wav", "snd/Die.wav"})
             if (!leaveOut.contains(QLatin1String(sound)))
-                writeTone(m_game->folder.filePath(QLatin1String(sound)), 30);
-        m_game->start();
+                SoundFixtures::writeTone(m_game->folder.filePath(QLatin1String(sound)), 30);
+        QVERIFY(m_game->start());
         for (int level = 0; level < 10; ++level)
             m_fame[level] = fameBytes(level);
         STEP(readNewBoard(0));
@@ -163,7 +139,8 @@ class TestSession : public QObject
         QVERIFY(dealt);
         QCOMPARE(dealt->mothCount(), mothCountForLevel(level));
         QCOMPARE(dealt->pieceCount() + dealt->mothCount(), Columns * Rows);
-        m_expected = {*dealt, level, 0, mothCountForLevel(level)};
+        m_expected.setLevel(level);
+        m_expected.startFrom(*dealt);
     }
 
     // The windows up, whether the main window is enabled, which window is
@@ -182,47 +159,37 @@ class TestSession : public QObject
 
         const std::optional<Board> shown = boardOnScreen(playfield()->grab().toImage(), {});
         QVERIFY(shown);
-        if (*shown != m_expected.board)
+        if (*shown != m_expected.board())
             QFAIL(qPrintable(QStringLiteral("the screen shows\n%1\ninstead of\n%2")
                                  .arg(QString::fromStdString(shown->toText()),
-                                      QString::fromStdString(m_expected.board.toText()))));
-        QCOMPARE(panel(0), QStringLiteral("Счет: %1").arg(m_expected.score));
-        QCOMPARE(panel(2), QStringLiteral("Уровень %1").arg(m_expected.level));
-        QCOMPARE(gauge()->maximum(), mothCountForLevel(m_expected.level));
-        QCOMPARE(gauge()->value(), m_expected.mothsLeft);
+                                      QString::fromStdString(m_expected.board().toText()))));
+        QCOMPARE(panel(0), QStringLiteral("Счет: %1").arg(m_expected.score()));
+        QCOMPARE(panel(2), QStringLiteral("Уровень %1").arg(m_expected.level()));
+        QCOMPARE(gauge()->maximum(), mothCountForLevel(m_expected.level()));
+        QCOMPARE(gauge()->value(), m_expected.mothsLeft());
         if (Form1->isVisible()) {
             const QImage shot = Form1->grab().toImage();
             const std::optional<QPoint> origin = findPlayfield(shot);
             QVERIFY(origin);
-            QCOMPARE(gaugeBarWidth(shot, *origin),
-                     expectedBarWidth(m_expected.mothsLeft, mothCountForLevel(m_expected.level)));
+            QCOMPARE(
+                gaugeBarWidth(shot, *origin),
+                expectedBarWidth(m_expected.mothsLeft(), mothCountForLevel(m_expected.level())));
         }
         for (int level = 0; level < 10; ++level)
             QVERIFY2(fameBytes(level) == m_fame[level], qPrintable(famePath(level)));
     }
 
+    // Each press goes to the model and, as a click, to the playfield.
     void play(const Plan &plan)
     {
         for (const Cell cell : plan.presses) {
-            const Board before = m_expected.board;
-            // What a win leaves for the bonus sweep: every piece but the
-            // fired one and those it destroyed.
-            int piecesLeft = before.pieceCount() - 1;
-            const Targets targets = targetsOf(before.at(cell), cell);
-            for (const Cell target : targets.list())
-                piecesLeft -= isPiece(before.at(target)) ? 1 : 0;
-
-            const int moths = playPress(m_expected.board, cell).mothsHit;
-            m_expected.score += 100 * moths;
-            m_expected.mothsLeft -= moths;
-            ++m_pressesFor[moths > 0 ? 1 : 0];
-            QTest::mouseClick(playfield(), Qt::LeftButton, {},
-                              {cell.c * CellSize + 11, cell.r * CellSize + 11});
-            if (m_expected.mothsLeft == 0) {
-                m_expected.score += 100 * piecesLeft;
-                m_expected.board = Board(); // swept
-            }
-            QVERIFY(m_expected.board != before);
+            const Board before = m_expected.board();
+            const int mothsBefore = m_expected.mothsLeft();
+            PressView unseen;
+            m_expected.press(Game::Button::Left, cell, unseen);
+            ++m_pressesFor[m_expected.mothsLeft() < mothsBefore ? 1 : 0];
+            QTest::mouseClick(playfield(), Qt::LeftButton, {}, centreOf(cell));
+            QVERIFY(m_expected.board() != before);
         }
     }
 
@@ -230,7 +197,7 @@ class TestSession : public QObject
     // wherever the focus is, then closes the hall of fame.
     void winAndEnter(const QString &name)
     {
-        const std::optional<Plan> plan = planWin(m_expected.board);
+        const std::optional<Plan> plan = planWin(m_expected.board());
         QVERIFY2(plan, "no winning plan for this deal");
         STEP(play(*plan));
         STEP(check({"topten"}, false, "topten"));
@@ -240,38 +207,35 @@ class TestSession : public QObject
         QVERIFY2(!part("topten", "Edit1")->isEnabled(), "the name did not reach the name field");
         click("topten", "Button1");
 
-        const QString saved = QStringDecoder("windows-1251").decode(fameBytes(m_expected.level));
+        const int level = m_expected.level();
+        const QString saved = fromWindows1251(fameBytes(level));
         const QString line =
-            QStringLiteral("%1®%2®%3®").arg(name).arg(m_expected.level).arg(m_expected.score);
+            QStringLiteral("%1®%2®%3®").arg(name).arg(level).arg(m_expected.score());
         QVERIFY2(saved.split(QStringLiteral("\r\n")).contains(line), qPrintable(saved));
-        m_fame[m_expected.level] = fameBytes(m_expected.level);
+        m_fame[level] = fameBytes(level);
         STEP(check({}, true, "Form1"));
     }
 
     void newGame()
     {
         QTest::keyClick(Form1, Qt::Key_F2);
-        STEP(readNewBoard(m_expected.level));
+        STEP(readNewBoard(m_expected.level()));
         STEP(check({}, true, "Form1"));
     }
 
     void loseAndRestart()
     {
-        const std::optional<Plan> plan = planLoss(m_expected.board);
+        const std::optional<Plan> plan = planLoss(m_expected.board());
         QVERIFY2(plan, "no losing plan for this deal");
         STEP(play(*plan));
         STEP(check({"gover"}, true, "gover"));
         click("gover", "Button1"); // Начать заново
-        STEP(readNewBoard(m_expected.level));
+        STEP(readNewBoard(m_expected.level()));
         STEP(check({}, true, "Form1"));
     }
 
 private slots:
-    void cleanup()
-    {
-        m_game.reset();
-        closeErrorBoxes();
-    }
+    void cleanup() { m_game.reset(); }
 
     void anEveningOfGames()
     {
@@ -301,7 +265,7 @@ private slots:
         STEP(readNewBoard(3));
         STEP(check({}, true, "Form1"));
 
-        const Board before = m_expected.board;
+        const Board before = m_expected.board();
         std::optional<Cell> moth;
         for (int c = 0; c < Columns && !moth; ++c)
             for (int r = 0; r < Rows && !moth; ++r)
@@ -312,7 +276,8 @@ private slots:
         STEP(check({}, true, "Form1"));
         QVERIFY(item("N5001")->isEnabled());
         item("N5001")->trigger(); // Шаг назад
-        m_expected = {before, 3, 0, mothCountForLevel(3)};
+        QVERIFY(m_expected.stepBack());
+        QCOMPARE(m_expected.board(), before);
         STEP(check({}, true, "Form1"));
         QVERIFY(!item("N5001")->isEnabled());
 
@@ -341,7 +306,7 @@ private slots:
                 click(shown, visit.back);
             STEP(check({}, true, "Form1"));
         }
-        QVERIFY(visibleErrorBoxes().isEmpty());
+        QVERIFY(errorBoxTexts().isEmpty());
 
         // Back at level 0, a third win enters its name as the first did.
         item("N00")->trigger();
@@ -354,7 +319,7 @@ private slots:
     void anEveningWithoutEffectSounds()
     {
         STEP(startRun({"snd/Tear.wav", "snd/Die.wav"}));
-        const std::optional<Plan> plan = planWin(m_expected.board);
+        const std::optional<Plan> plan = planWin(m_expected.board());
         QVERIFY(plan);
         STEP(play(*plan));
         takeErrorBoxes();
@@ -362,12 +327,12 @@ private slots:
         STEP(typeIntoFocus(QStringLiteral("Тихоня")));
         click("topten", "Button1");
         m_fame[0] = fameBytes(0);
-        const QString saved = QStringDecoder("windows-1251").decode(m_fame[0]);
+        const QString saved = fromWindows1251(m_fame[0]);
         QVERIFY(saved.contains(QStringLiteral("Тихоня")));
         STEP(check({}, true, "Form1"));
 
         STEP(newGame());
-        const std::optional<Plan> loss = planLoss(m_expected.board);
+        const std::optional<Plan> loss = planLoss(m_expected.board());
         QVERIFY(loss);
         STEP(play(*loss));
         takeErrorBoxes();

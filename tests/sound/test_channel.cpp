@@ -2,8 +2,9 @@
 // on SDL's dummy driver, and once on a driver that does not exist, where the
 // channels must behave the same while playing nothing.
 #include "channel.h"
+#include "files.h"
 #include "soundfile.h"
-#include "soundfixtures.h"
+#include "soundfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>

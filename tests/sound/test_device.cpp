@@ -3,7 +3,8 @@
 // loaded once however many new games open the music again.
 #include "audiodevice.h"
 #include "channel.h"
-#include "soundfixtures.h"
+#include "files.h"
+#include "soundfiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // and a clear refusal of every damaged file.
 #include "channelerror.h"
 #include "midifile.h"
-#include "soundfixtures.h"
+#include "soundfiles.h"
 
 #include <QTest>
 

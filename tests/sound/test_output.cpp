@@ -1,7 +1,8 @@
 // What the channels really send to the audio device, captured by SDL's disk
 // driver into a raw file of 16-bit stereo frames.
 #include "channel.h"
-#include "soundfixtures.h"
+#include "files.h"
+#include "soundfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -18,18 +18,6 @@
 
 #include <memory>
 
-namespace {
-
-QMessageBox *errorBox()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("errorBox") && widget->isVisible())
-            return qobject_cast<QMessageBox *>(widget);
-    return nullptr;
-}
-
-} // namespace
-
 class TestApplication : public QObject
 {
     Q_OBJECT
@@ -40,7 +28,7 @@ private slots:
     void init()
     {
         m_game = std::make_unique<GameFixture>();
-        m_game->start();
+        QVERIFY(m_game->start());
     }
     void cleanup() { m_game.reset(); }
 
@@ -60,7 +48,8 @@ private slots:
         QVERIFY(gover->isVisible());
         QVERIFY(Form1->isHidden());
         showErrorBox(QStringLiteral("Cannot open file snd/Tear.wav"));
-        QPointer<QMessageBox> box = errorBox(); // deletes itself when closed
+        QPointer<QMessageBox> box =
+            visibleBoxes(QStringLiteral("errorBox")).value(0); // deletes itself when closed
         QVERIFY(box);
 
         // Only the event loop of exec() acts on the last window closing.

@@ -119,7 +119,7 @@ private slots:
     void init()
     {
         m_game = std::make_unique<GameFixture>();
-        m_game->start();
+        QVERIFY(m_game->start());
     }
     void cleanup() { m_game.reset(); }
 

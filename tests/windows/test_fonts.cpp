@@ -73,7 +73,7 @@ private slots:
     void init()
     {
         m_game = std::make_unique<GameFixture>();
-        m_game->start();
+        QVERIFY(m_game->start());
     }
     void cleanup() { m_game.reset(); }
 

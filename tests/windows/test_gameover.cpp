@@ -6,6 +6,7 @@
 #include "gamefixture.h"
 #include "picturelabel.h"
 #include "pictures.h"
+#include "soundfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +68,7 @@ private slots:
     void framesDifferOnlyInTheBox()
     {
         m_game = std::make_unique<GameFixture>();
-        m_game->start();
+        QVERIFY(m_game->start());
         const QImage first = shownFrame(1);
         QCOMPARE(first.size(), QSize(320, 286));
         QCOMPARE(qAlpha(first.pixel(0, 0)), 0);             // silver shows the panel through
@@ -89,7 +90,7 @@ private slots:
     void framesWaitUntilTheWindowShowsThem()
     {
         m_game = std::make_unique<GameFixture>();
-        m_game->start();
+        QVERIFY(m_game->start());
         // Cycling while hidden decodes nothing; the loss shows the window,
         // and every frame is there when its turn comes.
         QTest::qWait(250);
@@ -123,7 +124,7 @@ private slots:
         QFETCH(int, frame);
         QFETCH(bool, pale);
         m_game = std::make_unique<GameFixture>();
-        m_game->start();
+        QVERIFY(m_game->start());
         const QImage image = shownFrame(frame);
         const int red = countPixels(image, LegsAndEyes, qRgb(255, 0, 0));
         const int yellow = countPixels(image, LegsAndEyes, qRgb(255, 255, 128));
@@ -147,7 +148,7 @@ private slots:
         QFETCH(QList<int>, before);
         QFETCH(QList<int>, after);
         m_game = std::make_unique<GameFixture>();
-        m_game->start();
+        QVERIFY(m_game->start());
         gover->Timer2->stop();
         showOnly(before);
         gover->Timer2Timer();
@@ -157,7 +158,7 @@ private slots:
     void cycleRunsWhileHidden()
     {
         m_game = std::make_unique<GameFixture>();
-        m_game->start();
+        QVERIFY(m_game->start());
         QVERIFY(!gover->isVisible());
         QCOMPARE(gover->Timer2->interval(), 100);
         // Look after every tick of the frame timer (this connection runs
@@ -189,8 +190,8 @@ private slots:
     void soundLoopsAndResumes()
     {
         m_game = std::make_unique<GameFixture>();
-        writeTone(m_game->folder.filePath(QStringLiteral("snd/amba.wav")), 300);
-        m_game->start();
+        SoundFixtures::writeTone(m_game->folder.filePath(QStringLiteral("snd/amba.wav")), 300);
+        QVERIFY(m_game->start());
         Channel *amba = gover->ambaplayer;
         QSignalSpy plays(amba, &Channel::playStarted);
 
@@ -224,7 +225,9 @@ private slots:
         // A music file that failed to open was reported at start-up; the
         // game-over window then plays its sound without another error box.
         m_game = std::make_unique<GameFixture>(QStringList{QStringLiteral("snd/music.mid")});
-        m_game->start();
+        QVERIFY(m_game->start());
+        QCOMPARE(errorBoxTexts().size(), 1);
+        closeErrorBoxes();
         QVERIFY(!Form1->musplayer->isOpen());
         Form1->N15->trigger();
         QCOMPARE(gover->ambaplayer->Mode(), ChannelMode::Playing);

@@ -1,10 +1,12 @@
-// Fixtures shared by the sound tests.
-#include "soundfixtures.h"
+#include "soundfiles.h"
 
 #include "channelerror.h"
+#include "files.h"
 
 #include <QFile>
 #include <QtEndian>
+
+#include <cmath>
 
 namespace SoundFixtures {
 
@@ -82,10 +84,28 @@ QString gameSound(const QString &name)
     return QStringLiteral(ZIB_SOUND_DIR "/") + name;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+void writeTone(const QString &path, int milliseconds)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    constexpr int Rate = 22050;
+    const int samples = Rate * milliseconds / 1000;
+    const auto le32 = [](quint32 v) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(v, bytes.data());
+        return bytes;
+    };
+    const auto le16 = [](quint16 v) {
+        QByteArray bytes(2, '\0');
+        qToLittleEndian(v, bytes.data());
+        return bytes;
+    };
+    QByteArray data;
+    for (int k = 0; k < samples; ++k)
+        data += le16(quint16(qint16(2000 * std::sin(k * 2 * 3.14159265 * 440 / Rate))));
+    const QByteArray wav = "RIFF" + le32(36 + data.size()) + "WAVEfmt " + le32(16) + le16(1) +
+                           le16(1) + le32(Rate) + le32(Rate * 2) + le16(2) + le16(16) + "data" +
+                           le32(data.size()) + data;
+    if (!writeFile(path, wav))
+        qFatal("cannot write %s", qPrintable(path));
 }
 
 QString errorOf(const std::function<void()> &call)

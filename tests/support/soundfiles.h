@@ -1,5 +1,5 @@
-// Small sound files for the channel tests: MIDI files written out byte by
-// byte, and what the tests need to know about WAV files.
+// Small sound files for the sound and window tests: MIDI files written out
+// byte by byte, short WAV tones, and what the tests need to know about WAV files.
 #pragma once
 
 #include <QByteArray>
@@ -23,7 +23,9 @@ constexpr qint64 ShortMusicMs = 750;
 qint64 waveLengthMs(const QString &path);
 // One of the game's sound files in the source tree.
 QString gameSound(const QString &name);
-bool writeFile(const QString &path, const QByteArray &bytes);
+// Writes a mono 16-bit WAV of a quiet tone, so that a sound ends or loops
+// quickly in a test.
+void writeTone(const QString &path, int milliseconds);
 
 // The ChannelError text the call throws, or "(no error)".
 QString errorOf(const std::function<void()> &call);
