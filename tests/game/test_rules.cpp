@@ -2,6 +2,7 @@
 // resolving targets, the drop pass and the column collapse.
 #include "board.h"
 #include "boardpicture.h"
+#include "game.h"
 #include "rules.h"
 
 #include <QTest>
@@ -12,7 +13,7 @@ Q_DECLARE_METATYPE(std::vector<Cell>)
 
 namespace {
 
-// A board full of "u" pieces, for cases that only need a few cells changed.
+// A board holding one code in every cell, for cases that change only a few.
 Board fullOf(CellCode code)
 {
     Board board;
@@ -101,28 +102,74 @@ private slots:
         QVERIFY(!resolveTarget(board, {5, 4}));
     }
 
+    // Through the game's press, as a player's click goes: the "a" empties its
+    // four neighbours, two of them moths, and leaves the diagonal moth; the
+    // "d" below it is emptied without firing, so the "u" under the "d" stays.
     void pressOnAnAllPieceWithTwoMoths()
     {
-        Board board = fullOf(CellCode::U);
-        board[10][7] = CellCode::A;
-        board[9][7] = CellCode::E;
-        board[10][6] = CellCode::E;
-        board[9][6] = CellCode::E; // diagonal: stays
-        const PressReport report = playPress(board, {10, 7});
-        QVERIFY(report.fired);
-        QCOMPARE(report.mothsHit, 2);
-        QCOMPARE(board.mothCount(), 1);
-        QCOMPARE(board.pieceCount(), Columns * Rows - 5 - 1);
+        Game game;
+        game.startFrom(boardPicture(R"(
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuueeuuuuuuuuuu
+            uuuuuuuuueauuuuuuuuuu
+            uuuuuuuuuuduuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+        )"));
+        PressView unseen;
+        game.press(Game::Button::Left, Cell{10, 7}, unseen);
+        QCOMPARE(game.score(), 200);
+        QCOMPARE(game.mothsLeft(), 1);
+        QCOMPARE(game.board().toText(), boardPicture(R"(
+            uuuuuuuuu...uuuuuuuuu
+            uuuuuuuuuu.uuuuuuuuuu
+            uuuuuuuuuu.uuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuueuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+        )")
+                                            .toText());
     }
 
+    void pressOnMothOrEmptyFiresNothing_data()
+    {
+        QTest::addColumn<Cell>("at");
+        QTest::newRow("moth") << Cell{2, 13};
+        QTest::newRow("empty cell") << Cell{3, 13};
+    }
     void pressOnMothOrEmptyFiresNothing()
     {
+        QFETCH(Cell, at);
         Board board = fullOf(CellCode::R);
         board[2][13] = CellCode::E;
-        const Board before = board;
-        const PressReport report = playPress(board, {2, 13});
-        QVERIFY(!report.fired);
-        QCOMPARE(board, before);
+        board[3].fill(CellCode::No);
+        board[3][12] = CellCode::R; // falls into (3,13) all the same
+        Game game;
+        game.startFrom(board);
+        PressView unseen;
+        game.press(Game::Button::Left, at, unseen);
+        Board settled = board;
+        settled[3][12] = CellCode::No;
+        settled[3][13] = CellCode::R;
+        QCOMPARE(game.board(), settled);
+        QVERIFY(!game.canStepBack());
+        QCOMPARE(game.score(), 0);
     }
 
     void dropPass_data()
@@ -131,15 +178,37 @@ private slots:
         QTest::addColumn<Board>("after");
         QTest::addColumn<QString>("moved"); // one character per column, 'x' moved
 
-        Board full = fullOf(CellCode::U);
-        full[0][0] = CellCode::E;
-        Board fullAfter = full;
-        full[0][13] = CellCode::No; // row 13 emptied under a full column
-        for (int r = 13; r >= 1; --r)
-            fullAfter[0][r] = fullAfter[0][r - 1];
-        fullAfter[0][0] = CellCode::No;
-        QTest::newRow("row 13 emptied under a full column")
-            << full << fullAfter << QStringLiteral("x....................");
+        QTest::newRow("row 13 emptied under a full column") << boardPicture(R"(
+            euuuuuuuuuuuuuuuuuuuu
+            duuuuuuuuuuuuuuuuuuuu
+            luuuuuuuuuuuuuuuuuuuu
+            ruuuuuuuuuuuuuuuuuuuu
+            auuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            euuuuuuuuuuuuuuuuuuuu
+            duuuuuuuuuuuuuuuuuuuu
+            luuuuuuuuuuuuuuuuuuuu
+            ruuuuuuuuuuuuuuuuuuuu
+            auuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            duuuuuuuuuuuuuuuuuuuu
+            .uuuuuuuuuuuuuuuuuuuu
+        )") << boardPicture(R"(
+            .uuuuuuuuuuuuuuuuuuuu
+            euuuuuuuuuuuuuuuuuuuu
+            duuuuuuuuuuuuuuuuuuuu
+            luuuuuuuuuuuuuuuuuuuu
+            ruuuuuuuuuuuuuuuuuuuu
+            auuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            euuuuuuuuuuuuuuuuuuuu
+            duuuuuuuuuuuuuuuuuuuu
+            luuuuuuuuuuuuuuuuuuuu
+            ruuuuuuuuuuuuuuuuuuuu
+            auuuuuuuuuuuuuuuuuuuu
+            uuuuuuuuuuuuuuuuuuuuu
+            duuuuuuuuuuuuuuuuuuuu
+        )") << QStringLiteral("x....................");
 
         QTest::newRow("several gaps, adjacent and apart") << boardPicture(R"(
             e....................

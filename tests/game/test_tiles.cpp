@@ -1,28 +1,37 @@
-// The tile pictures against their pixel formulas, and the playfield picture.
+// The tile pictures against pictures of them drawn in the test, and the
+// playfield picture.
 #include "playfield.h"
 #include "tiles.h"
 
 #include <QApplication>
 #include <QTest>
 
-#include <cstdlib>
-#include <functional>
-
 Q_DECLARE_METATYPE(Tile)
 
 namespace {
 
-using Formula = std::function<QRgb(int x, int y)>;
-
 constexpr QRgb Black = qRgb(0, 0, 0);
+constexpr QRgb Grey = qRgb(128, 128, 128);
+constexpr QRgb Red = qRgb(255, 0, 0);
+constexpr QRgb Yellow = qRgb(255, 255, 0);
+constexpr QRgb White = qRgb(255, 255, 255);
 
-bool frame(int x, int y) { return x == 0 || x == 20 || y == 0 || y == 20; }
-
-// Each formula written out in full, as a second reading of the rules the
-// tiles are drawn by.
-Formula framed(QRgb ground, std::function<bool(int, int)> black)
+// The colour of a letter in a tile picture: '#' black, '.' the tile's
+// ground, 'y' yellow, 'o' olive, 'R' red.
+QRgb colourOf(char letter, QRgb ground)
 {
-    return [=](int x, int y) { return frame(x, y) || black(x, y) ? Black : ground; };
+    switch (letter) {
+    case '#':
+        return Black;
+    case 'y':
+        return Yellow;
+    case 'o':
+        return qRgb(185, 185, 0);
+    case 'R':
+        return Red;
+    default:
+        return ground;
+    }
 }
 
 struct PaintCounter : QObject
@@ -42,69 +51,223 @@ class TestTiles : public QObject
 {
     Q_OBJECT
 private slots:
-    void formulaTiles_data()
+    // Each tile drawn out pixel by pixel from its description, once, by
+    // hand: the arrows, the cross of the explosion and the moth as a player
+    // sees them, so any pixel out of place shows.
+    void tilesMatchTheirPictures_data()
     {
         QTest::addColumn<Tile>("tile");
-        QTest::addColumn<Formula>("formula");
-        QTest::newRow("no") << Tile::No << Formula([](int, int) { return qRgb(128, 128, 128); });
-        QTest::newRow("expl") << Tile::Expl << Formula([](int x, int y) {
-            const bool inside = x >= 1 && x <= 19 && y >= 1 && y <= 19;
-            const bool cross = std::abs(x - y) <= 1 || std::abs(x + y - 20) <= 1;
-            return inside && cross ? qRgb(255, 255, 0) : qRgb(255, 0, 0);
-        });
-        QTest::newRow("up") << Tile::Up << framed(qRgb(255, 0, 255), [](int x, int y) {
-            return y == 10 || (y >= 1 && y <= 9 && x >= 11 - y && x <= 9 + y);
-        });
-        QTest::newRow("dn") << Tile::Dn << framed(qRgb(0, 255, 0), [](int x, int y) {
-            return y == 10 || (y >= 11 && y <= 19 && x >= y - 9 && x <= 29 - y);
-        });
-        QTest::newRow("lt") << Tile::Lt << framed(qRgb(255, 255, 0), [](int x, int y) {
-            return x == 10 || (y >= 1 && y <= 10 && x >= 11 - y && x <= 10)
-                   || (y >= 11 && y <= 19 && x >= y - 9 && x <= 10);
-        });
-        QTest::newRow("rt") << Tile::Rt << framed(qRgb(128, 255, 255), [](int x, int y) {
-            return x == 10 || (y >= 1 && y <= 10 && x >= 10 && x <= 9 + y)
-                   || (y >= 11 && y <= 19 && x >= 10 && x <= 29 - y);
-        });
-        QTest::newRow("all") << Tile::All << framed(qRgb(255, 0, 0), [](int x, int y) {
-            return (y >= 1 && y <= 5 && x >= 11 - y && x <= 9 + y)
-                   || (y >= 15 && y <= 19 && x >= y - 9 && x <= 29 - y)
-                   || (x >= 1 && x <= 5 && y >= 11 - x && y <= 9 + x)
-                   || (x >= 15 && x <= 19 && y >= x - 9 && y <= 29 - x);
-        });
+        QTest::addColumn<QRgb>("ground");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("no") << Tile::No << Grey << R"(
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+            .....................
+        )";
+        QTest::newRow("expl") << Tile::Expl << Red << R"(
+            .....................
+            .yy...............yy.
+            .yyy.............yyy.
+            ..yyy...........yyy..
+            ...yyy.........yyy...
+            ....yyy.......yyy....
+            .....yyy.....yyy.....
+            ......yyy...yyy......
+            .......yyy.yyy.......
+            ........yyyyy........
+            .........yyy.........
+            ........yyyyy........
+            .......yyy.yyy.......
+            ......yyy...yyy......
+            .....yyy.....yyy.....
+            ....yyy.......yyy....
+            ...yyy.........yyy...
+            ..yyy...........yyy..
+            .yyy.............yyy.
+            .yy...............yy.
+            .....................
+        )";
+        QTest::newRow("up") << Tile::Up << qRgb(255, 0, 255) << R"(
+            #####################
+            #.........#.........#
+            #........###........#
+            #.......#####.......#
+            #......#######......#
+            #.....#########.....#
+            #....###########....#
+            #...#############...#
+            #..###############..#
+            #.#################.#
+            #####################
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #####################
+        )";
+        QTest::newRow("dn") << Tile::Dn << qRgb(0, 255, 0) << R"(
+            #####################
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #...................#
+            #####################
+            #.#################.#
+            #..###############..#
+            #...#############...#
+            #....###########....#
+            #.....#########.....#
+            #......#######......#
+            #.......#####.......#
+            #........###........#
+            #.........#.........#
+            #####################
+        )";
+        QTest::newRow("lt") << Tile::Lt << Yellow << R"(
+            #####################
+            #.........#.........#
+            #........##.........#
+            #.......###.........#
+            #......####.........#
+            #.....#####.........#
+            #....######.........#
+            #...#######.........#
+            #..########.........#
+            #.#########.........#
+            ###########.........#
+            #.#########.........#
+            #..########.........#
+            #...#######.........#
+            #....######.........#
+            #.....#####.........#
+            #......####.........#
+            #.......###.........#
+            #........##.........#
+            #.........#.........#
+            #####################
+        )";
+        QTest::newRow("rt") << Tile::Rt << qRgb(128, 255, 255) << R"(
+            #####################
+            #.........#.........#
+            #.........##........#
+            #.........###.......#
+            #.........####......#
+            #.........#####.....#
+            #.........######....#
+            #.........#######...#
+            #.........########..#
+            #.........#########.#
+            #.........###########
+            #.........#########.#
+            #.........########..#
+            #.........#######...#
+            #.........######....#
+            #.........#####.....#
+            #.........####......#
+            #.........###.......#
+            #.........##........#
+            #.........#.........#
+            #####################
+        )";
+        QTest::newRow("all") << Tile::All << Red << R"(
+            #####################
+            #.........#.........#
+            #........###........#
+            #.......#####.......#
+            #......#######......#
+            #.....#########.....#
+            #....#.........#....#
+            #...##.........##...#
+            #..###.........###..#
+            #.####.........####.#
+            ######.........######
+            #.####.........####.#
+            #..###.........###..#
+            #...##.........##...#
+            #....#.........#....#
+            #.....#########.....#
+            #......#######......#
+            #.......#####.......#
+            #........###........#
+            #.........#.........#
+            #####################
+        )";
+        QTest::newRow("ml") << Tile::Ml << White << R"(
+            #####################
+            #...................#
+            #.....#.......#.....#
+            #......##...##......#
+            #........RoR........#
+            #........ooo........#
+            #.........#.........#
+            #......##.#.##......#
+            #....####o#o####....#
+            #......#oo#oo#......#
+            #.....#ooo#ooo#.....#
+            #..###oooo#oooo###..#
+            #....#oooo#oooo#....#
+            #....#oooo#oooo#....#
+            #..###oooo#oooo###..#
+            #..####ooo#ooo####..#
+            #.....#ooo#ooo#.....#
+            #......#oo#oo#......#
+            #.......#####.......#
+            #...................#
+            #####################
+        )";
     }
-    void formulaTiles()
+    void tilesMatchTheirPictures()
     {
         QFETCH(Tile, tile);
-        QFETCH(Formula, formula);
+        QFETCH(QRgb, ground);
+        QFETCH(QString, picture);
+        QStringList rows;
+        for (const QString &line : picture.split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                rows.append(line.trimmed());
+        QCOMPARE(rows.size(), 21);
         const QImage &image = tileImage(tile);
         QCOMPARE(image.size(), QSize(21, 21));
-        for (int y = 0; y < 21; ++y)
-            for (int x = 0; x < 21; ++x)
-                if (image.pixel(x, y) != formula(x, y))
-                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(
-                        image.pixel(x, y), 8, 16)));
-    }
-
-    void mothTile()
-    {
-        const QImage &moth = tileImage(Tile::Ml);
         for (int y = 0; y < 21; ++y) {
+            QCOMPARE(rows[y].size(), 21);
             for (int x = 0; x < 21; ++x) {
-                if (frame(x, y))
-                    QCOMPARE(moth.pixel(x, y), Black);
-                QCOMPARE(moth.pixel(x, y), moth.pixel(20 - x, y)); // mirror about x = 10
+                const QRgb expected = colourOf(rows[y][x].toLatin1(), ground);
+                if (image.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, not %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(image.pixel(x, y), 8, 16)
+                                         .arg(expected, 8, 16)));
             }
         }
-        QCOMPARE(moth.pixel(9, 4), qRgb(255, 0, 0)); // eyes
-        QCOMPARE(moth.pixel(11, 4), qRgb(255, 0, 0));
-        QCOMPARE(moth.pixel(10, 12), Black); // the line between the wings
-        QCOMPARE(moth.pixel(1, 1), qRgb(255, 255, 255));
-        int olive = 0;
-        for (int y = 8; y <= 18; ++y)
-            for (int x = 1; x < 20; ++x)
-                olive += moth.pixel(x, y) == qRgb(185, 185, 0) ? 1 : 0;
-        QVERIFY(olive > 30); // the wings are there
     }
 
     void tileForEveryCode()
@@ -128,19 +291,19 @@ private slots:
         playfield.RedrawBoard(board);
         const QImage &picture = playfield.picture();
         QCOMPARE(picture.size(), QSize(446, 340));
-        const QRgb grey = qRgb(128, 128, 128);
         for (int y = 0; y < 296; ++y) {
-            QCOMPARE(picture.pixel(0, y), grey);
-            QCOMPARE(picture.pixel(442, y), grey);
+            QCOMPARE(picture.pixel(0, y), Grey);
+            QCOMPARE(picture.pixel(442, y), Grey);
         }
         for (int x = 0; x < 443; ++x) {
-            QCOMPARE(picture.pixel(x, 0), grey);
-            QCOMPARE(picture.pixel(x, 295), grey);
+            QCOMPARE(picture.pixel(x, 0), Grey);
+            QCOMPARE(picture.pixel(x, 295), Grey);
         }
         // Column 20 covers x = 421..441 and row 13 covers y = 274..294.
         QCOMPARE(picture.pixel(421, 274), Black);
         QCOMPARE(picture.pixel(441, 294), Black);
-        QCOMPARE(picture.copy(421, 274, 21, 21), tileImage(Tile::All).convertToFormat(picture.format()));
+        QCOMPARE(picture.copy(421, 274, 21, 21),
+                 tileImage(Tile::All).convertToFormat(picture.format()));
     }
 
     void drawingWaitsForTheEventLoopUnlessRefreshed()
@@ -170,7 +333,6 @@ private slots:
         board[3][4] = CellCode::E;
         playfield.DrawTile(Tile::Expl, 3, 4);
         QCOMPARE(playfield.picture().copy(64, 85, 21, 21), tileImage(Tile::Expl));
-        QCOMPARE(board[3][4], CellCode::E);
         playfield.DrawCell(board, 3, 4);
         QCOMPARE(playfield.picture().copy(64, 85, 21, 21), tileImage(Tile::Ml));
     }
