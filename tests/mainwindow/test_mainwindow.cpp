@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -499,12 +500,17 @@ private slots:
         QCOMPARE(panel(0), score);
         QCOMPARE(topten->isVisible(), won);
         QCOMPARE(gover->isVisible(), !won);
-        QCOMPARE(Form1->isVisible(), won);  // a lost game hides it behind gover
-        QCOMPARE(Form1->isEnabled(), !won); // a won one waits for the hall of fame
-        QCOMPARE(Form1->Playfield->isEnabled(), !won);
+        QCOMPARE(Form1->isVisible(), won);         // a lost game hides it behind gover
+        QCOMPARE(Form1->isEnabled(), !won);        // a won one waits for the hall of fame
         QCOMPARE(Form1->N5001->isEnabled(), !won); // only a loss can be stepped back
-        if (won)
-            QCOMPARE(topten->levno->text(), QStringLiteral("( уровень 0 )"));
+        if (!won)
+            return;
+        QCOMPARE(topten->levno->text(), QStringLiteral("( уровень 0 )"));
+        // Back from the hall of fame the window takes the menus again, but
+        // the swept board takes no more presses until a new game.
+        QTest::mouseClick(topten->Button1, Qt::LeftButton);
+        QVERIFY(Form1->isEnabled());
+        QVERIFY(!Form1->Playfield->isEnabled());
     }
 };
 
