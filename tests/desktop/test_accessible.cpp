@@ -5,7 +5,7 @@
 #include "Unit1.h"
 #include "Unit6.h"
 #include "boardpicture.h"
-#include "gamefixture.h"
+#include "gametestcase.h"
 #include "mothgauge.h"
 #include "picturelabel.h"
 #include "playfield.h"
@@ -58,11 +58,9 @@ QString said(QObject *object, QAccessible::Text kind)
 
 Q_DECLARE_METATYPE(Cell)
 
-class TestAccessible : public QObject
+class TestAccessible : public GameTestCase
 {
     Q_OBJECT
-
-    std::unique_ptr<GameFixture> m_game;
 
 private slots:
     void initTestCase()
@@ -74,11 +72,9 @@ private slots:
     }
     void init()
     {
-        m_game = std::make_unique<GameFixture>();
-        QVERIFY(m_game->start());
+        GameTestCase::init();
         heard.clear();
     }
-    void cleanup() { m_game.reset(); }
 
     void gaugeSaysTheMothsLeft()
     {

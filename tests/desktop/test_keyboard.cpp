@@ -5,7 +5,7 @@
 #include "Unit6.h"
 #include "boardpicture.h"
 #include "channel.h"
-#include "gamefixture.h"
+#include "gametestcase.h"
 #include "mothgauge.h"
 #include "playfield.h"
 #include "rules.h"
@@ -81,20 +81,16 @@ bool pictureShowsBoard()
 
 Q_DECLARE_METATYPE(Cell)
 
-class TestKeyboard : public QObject
+class TestKeyboard : public GameTestCase
 {
     Q_OBJECT
-
-    std::unique_ptr<GameFixture> m_game;
 
 private slots:
     void init()
     {
-        m_game = std::make_unique<GameFixture>();
-        QVERIFY(m_game->start());
+        GameTestCase::init();
         QCOMPARE(Form1->focusWidget(), Form1->Playfield); // the board has the keys
     }
-    void cleanup() { m_game.reset(); }
 
     void keysPlayThroughThePressHandler_data()
     {

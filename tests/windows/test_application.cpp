@@ -6,7 +6,7 @@
 #include "Unit3.h"
 #include "application.h"
 #include "errorbox.h"
-#include "gamefixture.h"
+#include "gametestcase.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,19 +18,11 @@
 
 #include <memory>
 
-class TestApplication : public QObject
+class TestApplication : public GameTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<GameFixture> m_game;
-
 private slots:
-    void init()
-    {
-        m_game = std::make_unique<GameFixture>();
-        QVERIFY(m_game->start());
-    }
-    void cleanup() { m_game.reset(); }
 
     // The main window hides behind the game-over window, which does not
     // count for quitting, so an error box is the last window the toolkit

@@ -8,7 +8,7 @@
 #include "Unit6.h"
 #include "Unit7.h"
 #include "boardpicture.h"
-#include "gamefixture.h"
+#include "gametestcase.h"
 #include "gamewindows.h"
 #include "windowplacement.h"
 
@@ -109,19 +109,11 @@ QByteArray fameFolderPrint(const QString &folder)
 
 } // namespace
 
-class TestDialogs : public QObject
+class TestDialogs : public GameTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<GameFixture> m_game;
-
 private slots:
-    void init()
-    {
-        m_game = std::make_unique<GameFixture>();
-        QVERIFY(m_game->start());
-    }
-    void cleanup() { m_game.reset(); }
 
     void paths_data()
     {

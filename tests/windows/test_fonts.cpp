@@ -3,7 +3,7 @@
 // character of the text, so nothing falls back to another face mid-line.
 #include "Unit1.h"
 #include "Unit4.h"
-#include "gamefixture.h"
+#include "gametestcase.h"
 #include "mothgauge.h"
 
 #include <QAbstractButton>
@@ -63,19 +63,11 @@ QList<DrawnText> drawnTexts(QWidget *window)
 
 } // namespace
 
-class TestFonts : public QObject
+class TestFonts : public GameTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<GameFixture> m_game;
-
 private slots:
-    void init()
-    {
-        m_game = std::make_unique<GameFixture>();
-        QVERIFY(m_game->start());
-    }
-    void cleanup() { m_game.reset(); }
 
     void everyTextInOneFaceThatHasItsLetters()
     {
