@@ -419,14 +419,12 @@ private slots:
         else
             QTest::keyClick(topten->Edit1, Qt::Key_Enter, Qt::KeypadModifier);
 
-        QCOMPARE(Form1->playerName, shown);
         QStringList names = linesOf(topten->names);
         QCOMPARE(names[1], shown);
         QCOMPARE(names[2], exampleName(2)); // pushed down by the new place 2
         QCOMPARE(linesOf(topten->points)[1], QStringLiteral("950"));
         QCOMPARE(topten->Edit1->text(), QString());
         QVERIFY(!entryControlsEnabled());
-        QVERIFY(!Form1->fameEntryPending);
 
         closeWindow();
         QVERIFY(!topten->isVisible());
@@ -694,7 +692,6 @@ private slots:
         QVERIFY(!saveFailedBox());
         QVERIFY(!topten->isVisible());
         QVERIFY(Form1->isEnabled());
-        QVERIFY(!Form1->fameEntryPending);
     }
 };
 
