@@ -4,8 +4,8 @@
 // of level 0 with its nine moths gone and settled: 285 pieces.
 #include "Unit1.h"
 #include "Unit4.h"
+#include "gamefixture.h"
 #include "gamewindows.h"
-#include "mothgauge.h"
 #include "playfield.h"
 #include "rules.h"
 #include "serversync.h"
@@ -58,9 +58,7 @@ int main(int argc, char **argv)
         dropPass(board);
         collapseColumns(board);
         pieces = board.pieceCount();
-        Form1->game.startFrom(board);
-        Form1->molb->setValue(0); // the last moth is gone
-        Form1->Playfield->RedrawBoard(board);
+        startOn(board); // no moth left, so the gauge stands at 0
         settle(300);
 
         // A left press on the grey strip fires nothing; the outcome step
