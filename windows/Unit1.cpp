@@ -100,9 +100,10 @@ void TForm1::buildLayout()
     Playfield->move(17, 3);
     Playfield->setBoard(&game.board());
     Playfield->setFocus(); // the board takes the keys when the window opens
-    connect(Playfield, &PlayfieldControl::pressed, this, [this](Qt::MouseButton button, QPoint at) {
-        runHandler([&] { PlayfieldMouseDown(button, at.x(), at.y()); });
-    });
+    connect(Playfield, &PlayfieldControl::pressed, this,
+            [this](Qt::MouseButton button, std::optional<Cell> cell) {
+                runHandler([&] { PlayfieldMouseDown(button, cell); });
+            });
 
     molb = new MothGauge(client);
     molb->setGeometry(14, 315, 450, 25);
@@ -185,7 +186,7 @@ void TForm1::buildMenus()
     }
     levelItems[0]->setChecked(true);
     N5001 = addItem(opts, "N5001", QStringLiteral("Шаг назад"));
-    N5001->setEnabled(false);
+    showCanStepBack();
 
     QMenu *N12 = MainMenu1->addMenu(QStringLiteral("Кризис"));
     N12->setObjectName(QStringLiteral("N12"));
@@ -241,6 +242,13 @@ void TForm1::showScore(int score)
     setStatusText(0, ScorePrefix + scoreText);
 }
 
+// "Шаг назад" offers exactly what the game can undo; every handler that
+// changes the game ends here.
+void TForm1::showCanStepBack()
+{
+    N5001->setEnabled(game.canStepBack());
+}
+
 void TForm1::startMusic()
 {
     // A music file that cannot be played is reported once; after that the
@@ -273,7 +281,7 @@ void TForm1::FormCreate()
 void TForm1::restart()
 {
     game.newGame(clockSeed());
-    N5001->setEnabled(game.canStepBack());
+    showCanStepBack();
     Playfield->setEnabled(true);
     levelItems[game.level()]->setChecked(true);
     showScore(game.score());
@@ -301,27 +309,40 @@ void TForm1::N1Click()
 
 // ---- The press -------------------------------------------------------------
 
-void TForm1::PlayfieldMouseDown(Qt::MouseButton button, int X, int Y)
+void TForm1::PlayfieldMouseDown(Qt::MouseButton button, std::optional<Cell> cell)
 {
     // The game runs the steps of the press in their order and calls back
     // below after each, so that it is drawn, heard and shown as it happens.
     // The collapse also runs after a won game has disabled the window.
-    game.press(button == Qt::LeftButton ? Game::Button::Left : Game::Button::Other, cellAt(X, Y),
-               *this);
+    try {
+        game.press(button == Qt::LeftButton ? Game::Button::Left : Game::Button::Other, cell,
+                   *this);
+    } catch (...) {
+        // The game has finished the press without this window; show where it
+        // stands before the error box says what went wrong.
+        showGameAsItStands();
+        throw;
+    }
+    showCanStepBack();
+}
+
+void TForm1::showGameAsItStands()
+{
+    Playfield->RedrawBoard(game.board());
+    molb->setValue(game.mothsLeft());
+    showScore(game.score());
+    showCanStepBack();
 }
 
 void TForm1::fired(const Shot &shot)
 {
-    N5001->setEnabled(game.canStepBack()); // the snapshot was taken
     const Cell at = shot.at;
     const std::span<const Cell> targets = shot.targets.list();
     // The gauge drops one moth at a time; it repaints itself at once, so the
     // drop shows while the sound plays. The score waits for the outcome.
     auto lowerGauge = [&](std::size_t target) {
-        if (!shot.mothHit[target])
-            return;
-        molb->setValue(shot.mothsLeftAfter[target]);
-        mothHit = true;
+        if (shot.mothHit[target])
+            molb->setValue(shot.mothsLeftAfter[target]);
     };
     if (shot.piece == CellCode::A) {
         Playfield->DrawTile(Tile::Expl, at.c, at.r);
@@ -336,6 +357,8 @@ void TForm1::fired(const Shot &shot)
         lowerGauge(0);
         Playfield->RefreshPlayfield();
     }
+    if (shot.mothsHit() > 0)
+        mothHit = true;
     PlayEffectSound();
     Playfield->DrawTile(Tile::No, at.c, at.r);
     for (const Cell target : targets)
@@ -418,7 +441,6 @@ void TForm1::won(int /*finalScore*/)
     fameEntryPending = true;
     showWindow(topten);
     Playfield->setEnabled(false);
-    N5001->setEnabled(game.canStepBack());
 }
 
 // ---- Step back -------------------------------------------------------------
@@ -431,7 +453,7 @@ void TForm1::N5001Click()
     molb->setValue(game.mothsLeft());
     showScore(game.score());
     back->Play();
-    N5001->setEnabled(game.canStepBack());
+    showCanStepBack();
 }
 
 // ---- Music -----------------------------------------------------------------

@@ -36,7 +36,7 @@ public:
     Game game;
     QString scoreText; // the score as last shown in the status bar
     bool musicOn = true;
-    bool mothHit = false; // chooses the next effect sound
+    bool mothHit = false; // a fired piece destroyed a moth: the Die sound plays, not the Tear
 
     // Controls.
     PlayfieldControl *Playfield = nullptr;
@@ -72,7 +72,7 @@ public:
 
     // Event handlers, named after their control and event.
     void FormCreate();
-    void PlayfieldMouseDown(Qt::MouseButton button, int X, int Y);
+    void PlayfieldMouseDown(Qt::MouseButton button, std::optional<Cell> cell);
     void btmoveClick(bool boardMoved); // the column collapse ending every press, drawn
     void N1Click();
     void N2Click();
@@ -95,6 +95,8 @@ private:
     QAction *addItem(QMenu *menu, const char *name, const QString &caption);
     void showNewBoard();
     void showScore(int score);
+    void showCanStepBack();
+    void showGameAsItStands();
     void startMusic();
 
     // The steps of a press as the game reports them, drawn and played here.
