@@ -268,8 +268,6 @@ void TForm1::FormCreate()
 {
     game.setLevel(0);
     game.newGame(clockSeed());
-    fameLevel = QString::number(game.level());
-    famePoints = QStringLiteral("0");
     showNewBoard();
     // Only the maximum: the gauge's design value is clamped down to it.
     molb->setMaximum(game.mothsMaximum());
@@ -430,16 +428,12 @@ void TForm1::sweptPiece(Cell cell, int score)
     Playfield->DrawTile(Tile::No, cell.c, cell.r);
 }
 
-// The hand-off to the hall of fame, of the final score as the status bar
-// shows it.
-void TForm1::won(int /*finalScore*/)
+// The hand-off to the hall of fame; the board stays grey and the step back
+// out of reach until a new game.
+void TForm1::won(int finalScore)
 {
-    fameLevel = QString::number(game.level());
-    famePoints = scoreText;
-    topten->korobka = scoreText;
     setEnabled(false);
-    fameEntryPending = true;
-    showWindow(topten);
+    topten->offerEntry(game.level(), finalScore);
     Playfield->setEnabled(false);
 }
 
@@ -501,9 +495,8 @@ void TForm1::N2Click()
 
 void TForm1::N4Click()
 {
-    fameEntryPending = false;
     setEnabled(false);
-    showWindow(topten);
+    topten->showTable(game.level());
 }
 
 void TForm1::N8Click()

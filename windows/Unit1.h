@@ -3,7 +3,6 @@
 // both directly through the one instance Form1.
 #pragma once
 
-#include "famehandoff.h"
 #include "game.h"
 
 #include <QMainWindow>
@@ -20,9 +19,7 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 
-// The hand-off to the hall of fame is the main window's own, so that its
-// variables keep their names: Form1->fameLevel, Form1->fameEntryPending ...
-class TForm1 : public QMainWindow, public FameHandOff, private PressView
+class TForm1 : public QMainWindow, private PressView
 {
     Q_OBJECT
 public:
