@@ -288,10 +288,7 @@ void TForm1::restart()
     molb->setValue(game.mothsLeft());
     molb->repaint();
     setStatusText(2, QStringLiteral("Уровень %1").arg(game.level()));
-    const ChannelMode mode = musplayer->Mode();
-    if (mode == ChannelMode::Open || mode == ChannelMode::Playing)
-        musplayer->Close();
-    startMusic();
+    startMusic(); // opening closes the music first: it starts again from the top
 }
 
 void TForm1::levelItemClick(int newLevel)
