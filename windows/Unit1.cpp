@@ -34,8 +34,19 @@ const QString MusicOffText = QStringLiteral("Музыка - выкл");
 
 // The status panels' texts are short for the eye; a screen reader is told
 // what each panel is, and the music panel in whole words.
-const QString PanelRoles[] = {QStringLiteral("Счет"), QStringLiteral("Музыка"),
-                              QStringLiteral("Уровень сложности"), QStringLiteral("Подсказка")};
+const QString PanelRoles[TForm1::StatusPanels] = {QStringLiteral("Счет"), QStringLiteral("Музыка"),
+                                                  QStringLiteral("Уровень сложности"),
+                                                  QStringLiteral("Подсказка")};
+
+// The window's design: the client area below the menu bar, the playfield's
+// place in it, the raised frame around the playfield, and the gauge below
+// the frame, as wide as it.
+constexpr QSize ClientSize{485, 354};
+constexpr QPoint PlayfieldPlace{17, 3};
+constexpr QMargins PlayfieldFrame{3, 3, 4, 3};
+constexpr int GaugeGap = 13;
+constexpr int GaugeHeight = 25;
+constexpr int StatusBarHeight = 22;
 
 QString spokenMusicState(const QString &panelText)
 {
@@ -86,18 +97,20 @@ TForm1::~TForm1()
 void TForm1::buildLayout()
 {
     auto *client = new QWidget(this);
-    client->setFixedSize(485, 354);
+    client->setFixedSize(ClientSize);
     setCentralWidget(client);
 
+    const QRect playfieldArea(PlayfieldPlace, PlayfieldControl::ControlSize);
+    const QRect frameArea = playfieldArea.marginsAdded(PlayfieldFrame);
     auto *Bevel1 = new QFrame(client);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Raised);
     Bevel1->setLineWidth(1);
     Bevel1->setMidLineWidth(0);
-    Bevel1->setGeometry(14, 0, 450, 302);
+    Bevel1->setGeometry(frameArea);
 
     Playfield = new PlayfieldControl(client);
-    Playfield->move(17, 3);
+    Playfield->move(playfieldArea.topLeft());
     Playfield->setBoard(&game.board());
     Playfield->setFocus(); // the board takes the keys when the window opens
     connect(Playfield, &PlayfieldControl::pressed, this,
@@ -106,18 +119,20 @@ void TForm1::buildLayout()
             });
 
     molb = new MothGauge(client);
-    molb->setGeometry(14, 315, 450, 25);
+    molb->setGeometry(frameArea.x(), frameArea.bottom() + 1 + GaugeGap, frameArea.width(),
+                      GaugeHeight);
 
     sbar = new QStatusBar(this);
     sbar->setObjectName(QStringLiteral("sbar"));
-    sbar->setFixedHeight(22);
+    sbar->setFixedHeight(StatusBarHeight);
     sbar->setFont(statusFont(11));
     sbar->setSizeGripEnabled(true);
-    const QString designTexts[] = {QStringLiteral("Счет: 0"), MusicOnText,
-                                   QStringLiteral("Уровень 0"),
-                                   QStringLiteral("Убивайте всю моль, которую видите")};
-    const int widths[] = {100, 90, 65, 0};
-    for (int panel = 0; panel < 4; ++panel) {
+    const QString designTexts[StatusPanels] = {QStringLiteral("Счет: 0"), MusicOnText,
+                                               QStringLiteral("Уровень 0"),
+                                               QStringLiteral("Убивайте всю моль, которую видите")};
+    // The last panel has no width of its own: it takes the rest of the bar.
+    const int widths[StatusPanels] = {100, 90, 65, 0};
+    for (int panel = 0; panel < StatusPanels; ++panel) {
         auto *label = new QLabel(designTexts[panel], sbar);
         label->setObjectName(QStringLiteral("sbarPanel%1").arg(panel));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -134,7 +149,7 @@ void TForm1::buildLayout()
         }
         sbarPanels[panel] = label;
     }
-    sbarPanels[1]->setAccessibleName(spokenMusicState(designTexts[1]));
+    sbarPanels[MusicPanel]->setAccessibleName(spokenMusicState(designTexts[MusicPanel]));
     setStatusBar(sbar);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -175,7 +190,7 @@ void TForm1::buildMenus()
     N5->setObjectName(QStringLiteral("N5"));
     levelGroup = new QActionGroup(this);
     levelGroup->setExclusive(true);
-    for (int k = 0; k < 10; ++k) {
+    for (int k = MinLevel; k <= MaxLevel; ++k) {
         const QByteArray name = "N0" + QByteArray::number(k);
         QAction *item = addItem(N5, name.constData(), QStringLiteral("&%1").arg(k));
         item->setCheckable(true);
@@ -184,7 +199,7 @@ void TForm1::buildMenus()
                 [this, k] { runHandler([this, k] { levelItemClick(k); }); });
         levelItems[k] = item;
     }
-    levelItems[0]->setChecked(true);
+    levelItems[MinLevel]->setChecked(true);
     N5001 = addItem(opts, "N5001", QStringLiteral("Шаг назад"));
     showCanStepBack();
 
@@ -222,11 +237,11 @@ void TForm1::buildMenus()
     connect(N11, &QAction::triggered, this, handler(&TForm1::N11Click));
 }
 
-void TForm1::setStatusText(int panel, const QString &text)
+void TForm1::setStatusText(StatusPanel panel, const QString &text)
 {
     sbarPanels[panel]->setText(text);
-    if (panel == 1)
-        sbarPanels[1]->setAccessibleName(spokenMusicState(text));
+    if (panel == MusicPanel)
+        sbarPanels[MusicPanel]->setAccessibleName(spokenMusicState(text));
 }
 
 // ---- New game --------------------------------------------------------------
@@ -239,7 +254,7 @@ void TForm1::showNewBoard()
 void TForm1::showScore(int score)
 {
     scoreText = QString::number(score);
-    setStatusText(0, ScorePrefix + scoreText);
+    setStatusText(ScorePanel, ScorePrefix + scoreText);
 }
 
 // "Шаг назад" offers exactly what the game can undo; every handler that
@@ -272,7 +287,7 @@ void TForm1::FormCreate()
     // Only the maximum: the gauge's design value is clamped down to it.
     molb->setMaximum(game.mothsMaximum());
     molb->repaint();
-    setStatusText(1, musicOn ? MusicOnText : MusicOffText);
+    setStatusText(MusicPanel, musicOn ? MusicOnText : MusicOffText);
     startMusic();
 }
 
@@ -287,7 +302,7 @@ void TForm1::restart()
     molb->setMaximum(game.mothsMaximum());
     molb->setValue(game.mothsLeft());
     molb->repaint();
-    setStatusText(2, QStringLiteral("Уровень %1").arg(game.level()));
+    setStatusText(LevelPanel, QStringLiteral("Уровень %1").arg(game.level()));
     startMusic(); // opening closes the music first: it starts again from the top
 }
 
@@ -479,7 +494,7 @@ void TForm1::N9Click()
             musplayer->Stop();
         }
     }
-    setStatusText(1, musicOn ? MusicOnText : MusicOffText);
+    setStatusText(MusicPanel, musicOn ? MusicOnText : MusicOffText);
 }
 
 // ---- Menu commands ---------------------------------------------------------

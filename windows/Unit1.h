@@ -35,19 +35,29 @@ public:
     bool musicOn = true;
     bool mothHit = false; // a fired piece destroyed a moth: the Die sound plays, not the Tear
 
+    // The status bar's panels, left to right.
+    enum StatusPanel
+    {
+        ScorePanel,
+        MusicPanel,
+        LevelPanel,
+        HintPanel,
+        StatusPanels
+    };
+
     // Controls.
     PlayfieldControl *Playfield = nullptr;
     MothGauge *molb = nullptr;
     QStatusBar *sbar = nullptr;
-    std::array<QLabel *, 4> sbarPanels{};
+    std::array<QLabel *, StatusPanels> sbarPanels{};
     QTimer *mustimer = nullptr;
 
     // Menu items.
-    QAction *N1 = nullptr;                  // Новая
-    QAction *N4 = nullptr;                  // Зал славы
-    QAction *N2 = nullptr;                  // Выход
-    QAction *N9 = nullptr;                  // music switch
-    std::array<QAction *, 10> levelItems{}; // N00 .. N09
+    QAction *N1 = nullptr;                          // Новая
+    QAction *N4 = nullptr;                          // Зал славы
+    QAction *N2 = nullptr;                          // Выход
+    QAction *N9 = nullptr;                          // music switch
+    std::array<QAction *, LevelCount> levelItems{}; // N00 .. N09
     QActionGroup *levelGroup = nullptr;
     QAction *N5001 = nullptr; // Шаг назад
     QAction *N13 = nullptr;   // Начать заново
@@ -65,7 +75,7 @@ public:
 
     // Game operations.
     void restart();
-    void setStatusText(int panel, const QString &text);
+    void setStatusText(StatusPanel panel, const QString &text);
 
     // Event handlers, named after their control and event.
     void FormCreate();
