@@ -7,7 +7,6 @@
 #include "pressview.h"
 
 #include <optional>
-#include <vector>
 
 class Game
 {
