@@ -23,8 +23,9 @@ class Ttopten : public QWidget
     Q_OBJECT
 public:
     // Builds the window hidden and runs the opening step for the level of
-    // the game in play; a missing or damaged fame file is reported, never
-    // fatal. The main window is the one that closing enables again.
+    // the game in play, which it is given; a missing or damaged fame file is
+    // reported, never fatal. The main window is the one that closing
+    // enables again.
     Ttopten(int level, QWidget *mainWindow);
     ~Ttopten() override;
 
