@@ -24,7 +24,8 @@
 
 namespace {
 
-// Points of the worked example, place 1 first.
+// Points of a table with two ties (places 2 and 3, 7 and 8), place 1 first:
+// the ties decide which place an equal score replaces.
 const QStringList ExamplePoints = {"1000", "900", "900", "800", "700",
                                    "600",  "500", "500", "400", "300"};
 
@@ -119,16 +120,12 @@ class TestFameWindow : public QObject
         Form1->N4Click();
     }
 
-    // What a won game hands over before it shows the window.
+    // What a won game does: the main window gives way to the hall of fame.
     void openAfterWin(int level, const QString &score)
     {
         Form1->game.setLevel(level);
-        Form1->fameLevel = QString::number(level);
-        Form1->famePoints = score;
-        topten->korobka = score;
         Form1->setEnabled(false);
-        Form1->fameEntryPending = true;
-        showWindow(topten);
+        topten->offerEntry(level, score.toInt());
     }
 
     bool entryControlsEnabled() const

@@ -1,6 +1,7 @@
 #include "plans.h"
 
 #include "game.h"
+#include "rules.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,7 +6,6 @@
 #include "gamewindows.h"
 #include "mothgauge.h"
 #include "playfield.h"
-#include "tiles.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -55,8 +54,7 @@ void startOn(const char *picture)
 
 QPoint centreOf(Cell cell)
 {
-    // Cell (c, r) covers the square from (c*21+1, r*21+1) on.
-    return {cell.c * TileSize + 1 + TileSize / 2, cell.r * TileSize + 1 + TileSize / 2};
+    return PlayfieldControl::cellSquare(cell).center();
 }
 
 void clickCell(Cell cell, Qt::MouseButton button)
