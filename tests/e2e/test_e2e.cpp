@@ -381,7 +381,7 @@ void TestEndToEnd::closingTheDisabledMainWindowChangesNothing()
 
     // Alt+F4 on the main window: the window manager asks it to close.
     QVERIFY(m_desktop->keys(m_main, QStringLiteral("alt+F4")));
-    QTest::qWait(1500);
+    QVERIFY2(m_desktop->settle(m_main), "the window manager or the program did not answer");
     QVERIFY(m_game->running());
     QCOMPARE(m_desktop->visibleWindows(m_game->pid(), u'^' + title + u'$'), QStringList{secondary});
     QVERIFY2(m_desktop->visibleWindows(m_game->pid(), ConfirmationTitle).size() ==
@@ -452,9 +452,16 @@ void TestEndToEnd::missingMusicIsReportedAndTheGameDeals()
     QVERIFY(board && fullBoard(*board));
     QCOMPARE(board->mothCount(), Level0Moths);
 
-    // Reported once: the music timer's next ticks put up no box again.
-    QTest::qWait(1500);
-    QCOMPARE(m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size(), 1);
+    // Reported once: the music timer's next ticks put up no box again. A
+    // tick that finds no music does nothing seen from outside, so the wait
+    // spans three of the timer's half-second ticks, ending early on a box;
+    // then whatever the last tick asked of the desktop is let through.
+    const auto windowsShown = [&] {
+        return m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size();
+    };
+    QVERIFY(!waitFor([&] { return windowsShown() > 1; }, 1500ms));
+    QVERIFY2(m_desktop->settle(m_main), "the window manager or the program did not answer");
+    QCOMPARE(windowsShown(), 1);
 }
 
 void TestEndToEnd::startsFromAnotherWorkingFolder()
