@@ -254,7 +254,10 @@ private slots:
                 QCOMPARE(game.score(), 100 * log.mothsDestroyed + 100 * log.piecesSwept);
                 QCOMPARE(game.mothsLeft(), game.board().mothCount());
                 over = game.isWon() || game.isLost();
-                QCOMPARE(log.steps.contains(QStringLiteral("won %1").arg(game.score())),
+                // Only this press's steps: a game that was won has ended, so
+                // an earlier press can have logged no win.
+                const QStringList pressSteps = log.steps.mid(stepsBefore);
+                QCOMPARE(pressSteps.contains(QStringLiteral("won %1").arg(game.score())),
                          game.isWon());
 
                 if (fired && !game.isWon() && percent(random) < 20) {
