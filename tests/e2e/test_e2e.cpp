@@ -9,10 +9,12 @@
 #include "screenboard.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -443,6 +445,8 @@ void TestEndToEnd::missingMusicIsReportedAndTheGameDeals()
     QVERIFY(m_desktop->keys(box, QStringLiteral("Return")));
     QVERIFY(
         waitFor([&] { return m_desktop->visibleWindows(m_game->pid(), titled).size() == 1; }, 30s));
+    QElapsedTimer sinceAnswered;
+    sinceAnswered.start();
 
     // The game was dealt all the same.
     std::optional<QPoint> origin;
@@ -453,13 +457,15 @@ void TestEndToEnd::missingMusicIsReportedAndTheGameDeals()
     QCOMPARE(board->mothCount(), Level0Moths);
 
     // Reported once: the music timer's next ticks put up no box again. A
-    // tick that finds no music does nothing seen from outside, so the wait
-    // spans three of the timer's half-second ticks, ending early on a box;
-    // then whatever the last tick asked of the desktop is let through.
+    // tick that finds no music does nothing seen from outside, so the
+    // condition is time: three of the timer's half-second ticks since the
+    // answer, mostly spent already reading the board, ending early on a box.
+    // Then whatever the last tick asked of the desktop is let through.
     const auto windowsShown = [&] {
         return m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size();
     };
-    QVERIFY(!waitFor([&] { return windowsShown() > 1; }, 1500ms));
+    const std::chrono::milliseconds threeTicks(std::max<qint64>(1500 - sinceAnswered.elapsed(), 0));
+    QVERIFY(!waitFor([&] { return windowsShown() > 1; }, threeTicks));
     QVERIFY2(m_desktop->settle(m_main), "the window manager or the program did not answer");
     QCOMPARE(windowsShown(), 1);
 }
