@@ -3,9 +3,8 @@
 # Depends: the shared libraries dpkg-shlibdeps finds in the program, plus
 # what the game loads by path or by name at run time, which no linker sees.
 
-# The sound font the music is played with and the font families of
-# ui/fonts.cpp; kept equal to the game list of scripts/setup-debian.
-set(ZIB_RUNTIME_PACKAGES timgm6mb-soundfont fonts-liberation2 fonts-dejavu-core fonts-sil-andika)
+# The sound font and the fonts, listed once for this and scripts/setup-debian.
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/runtime-packages.txt ZIB_RUNTIME_PACKAGES REGEX "^[^#]")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zibrunki)

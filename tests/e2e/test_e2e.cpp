@@ -11,10 +11,12 @@
 #include "screenboard.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -383,7 +385,7 @@ void TestEndToEnd::closingTheDisabledMainWindowChangesNothing()
 
     // Alt+F4 on the main window: the window manager asks it to close.
     QVERIFY(m_desktop->keys(m_main, QStringLiteral("alt+F4")));
-    QTest::qWait(1500);
+    QVERIFY2(m_desktop->settle(m_main), "the window manager or the program did not answer");
     QVERIFY(m_game->running());
     QCOMPARE(m_desktop->visibleWindows(m_game->pid(), u'^' + title + u'$'), QStringList{secondary});
     QVERIFY2(m_desktop->visibleWindows(m_game->pid(), ConfirmationTitle).size() ==
@@ -445,6 +447,8 @@ void TestEndToEnd::missingMusicIsReportedAndTheGameDeals()
     QVERIFY(m_desktop->keys(box, QStringLiteral("Return")));
     QVERIFY(
         waitFor([&] { return m_desktop->visibleWindows(m_game->pid(), titled).size() == 1; }, 30s));
+    QElapsedTimer sinceAnswered;
+    sinceAnswered.start();
 
     // The game was dealt all the same.
     std::optional<QPoint> origin;
@@ -454,9 +458,18 @@ void TestEndToEnd::missingMusicIsReportedAndTheGameDeals()
     QVERIFY(board && fullBoard(*board));
     QCOMPARE(board->mothCount(), Level0Moths);
 
-    // Reported once: the music timer's next ticks put up no box again.
-    QTest::qWait(1500);
-    QCOMPARE(m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size(), 1);
+    // Reported once: the music timer's next ticks put up no box again. A
+    // tick that finds no music does nothing seen from outside, so the
+    // condition is time: three of the timer's half-second ticks since the
+    // answer, mostly spent already reading the board, ending early on a box.
+    // Then whatever the last tick asked of the desktop is let through.
+    const auto windowsShown = [&] {
+        return m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size();
+    };
+    const std::chrono::milliseconds threeTicks(std::max<qint64>(1500 - sinceAnswered.elapsed(), 0));
+    QVERIFY(!waitFor([&] { return windowsShown() > 1; }, threeTicks));
+    QVERIFY2(m_desktop->settle(m_main), "the window manager or the program did not answer");
+    QCOMPARE(windowsShown(), 1);
 }
 
 void TestEndToEnd::startsFromAnotherWorkingFolder()

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <stdexcept>
 
@@ -301,14 +303,17 @@ private slots:
 
                 // Mostly a piece, else any cell, so that every game comes to
                 // its end while presses on moths and empty cells are tried too.
-                std::vector<Cell> pieces;
+                // On the stack: a heap list per press, tens of thousands of
+                // them under the sanitizers, cost more than the games.
+                std::array<Cell, std::size_t(Columns) * Rows> pieces;
+                std::size_t pieceTotal = 0;
                 for (int c = 0; c < Columns; ++c)
                     for (int r = 0; r < Rows; ++r)
                         if (isPiece(board[c][r]))
-                            pieces.push_back({c, r});
+                            pieces[pieceTotal++] = {c, r};
                 Cell cell{column(random), row(random)};
-                if (!pieces.empty() && percent(random) < 80)
-                    cell = pieces[std::size_t(percent(random)) % pieces.size()];
+                if (pieceTotal > 0 && percent(random) < 80)
+                    cell = pieces[std::size_t(percent(random)) % pieceTotal];
                 const bool other = percent(random) < 5;
                 game.press(other ? Game::Button::Other : Game::Button::Left, cell, log);
                 const bool fired = !other && isPiece(board.at(cell));
@@ -317,7 +322,11 @@ private slots:
                 QCOMPARE(game.score(), 100 * log.mothsDestroyed + 100 * log.piecesSwept);
                 QCOMPARE(game.mothsLeft(), game.board().mothCount());
                 over = game.isWon() || game.isLost();
-                QCOMPARE(log.steps.contains(QStringLiteral("won %1").arg(game.score())),
+                // Only this press's steps: a game that was won has ended, so
+                // an earlier press can have logged no win.
+                const QString win = QStringLiteral("won %1").arg(game.score());
+                QCOMPARE(std::find(log.steps.cbegin() + stepsBefore, log.steps.cend(), win) !=
+                             log.steps.cend(),
                          game.isWon());
 
                 if (fired && !game.isWon() && percent(random) < 20) {

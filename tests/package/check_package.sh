@@ -4,10 +4,12 @@
 # program from the unpacked tree started by an ordinary user with a
 # read-only game folder, saving a hall-of-fame closing into that user's
 # data folder.
-# Usage: check_package.sh SOURCE_DIR
+# Usage: check_package.sh SOURCE_DIR BUILD_DIR
+# (BUILD_DIR: the folder scripts/package builds in, inside the test's build tree)
 set -eu
 
 source=$1
+build=$2
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 
@@ -16,12 +18,12 @@ fail() {
     exit 1
 }
 
-"$source/scripts/package" >"$work/package.log" 2>&1 || {
+"$source/scripts/package" "$build" >"$work/package.log" 2>&1 || {
     tail -n 40 "$work/package.log" >&2
     fail "scripts/package failed"
 }
-set -- "$source"/build-package/zibrunki_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "not one package in build-package/: $*"
+set -- "$build"/zibrunki_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || fail "not one package in $build: $*"
 deb=$1
 
 # The files, each in its place, and nothing else.
@@ -54,13 +56,12 @@ for level in 0 1 2 3 4 5 6 7 8 9; do
 done
 
 # Depends: the libraries the program links, found by dpkg-shlibdeps, and
-# every sound font and font package the game list of setup-debian installs
-# for the game to load at run time.
+# every package of the list the game loads at run time (which setup-debian
+# installs too).
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-runtime=$(sed -n '/^game_packages="/,/"$/p' "$source/scripts/setup-debian" | tr -d '"\\' \
-    | tr ' ' '\n' | grep -E '^fonts-|soundfont$')
-[ -n "$runtime" ] || fail "no font or sound font package found in scripts/setup-debian"
+runtime=$(grep -v -e '^#' -e '^$' "$source/cmake/runtime-packages.txt")
+[ -n "$runtime" ] || fail "no package in cmake/runtime-packages.txt"
 for package in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-mixer-2.0-0 \
     libfluidsynth3 $runtime; do
     echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qxF "$package" \

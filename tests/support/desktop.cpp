@@ -1,7 +1,14 @@
 #include "desktop.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
+
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <algorithm>
 
 bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
 {
@@ -160,4 +167,90 @@ bool Desktop::keys(const QString &window, const QString &keys) const
     const ToolRun press = run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} +
                                                              keys.split(u' ', Qt::SkipEmptyParts));
     return press.exitCode == 0;
+}
+
+namespace {
+
+// Reads events until one satisfies wanted; false at the deadline.
+bool awaitEvent(Display *x, const std::function<bool(const XEvent &)> &wanted,
+                const QDeadlineTimer &deadline)
+{
+    while (true) {
+        while (XPending(x) > 0) {
+            XEvent event;
+            XNextEvent(x, &event);
+            if (wanted(event))
+                return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        pollfd connection{ConnectionNumber(x), POLLIN, 0};
+        poll(&connection, 1, int(std::clamp<qint64>(deadline.remainingTime(), 0, 100)));
+    }
+}
+
+} // namespace
+
+bool Desktop::settle(const QString &window, std::chrono::milliseconds timeout) const
+{
+    Display *x = XOpenDisplay(m_display.toLocal8Bit().constData());
+    if (x == nullptr)
+        return false;
+    const auto closeDisplay = qScopeGuard([x] { XCloseDisplay(x); });
+    const QDeadlineTimer deadline(timeout);
+    const Window root = DefaultRootWindow(x);
+    const Window program = window.toULong();
+    const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(x, "_NET_WM_PING", False);
+
+    // A window of our own, never shown: a window manager on the display
+    // handles every request to resize it, in turn with the input it got
+    // before. The program's answers to pings arrive on the root window.
+    const Window probe = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(x, probe, StructureNotifyMask);
+    XSelectInput(x, root, StructureNotifyMask);
+
+    unsigned width = 1;
+    const auto windowManagerCaughtUp = [&] {
+        ++width; // a size it does not have yet, so that the change is reported
+        XResizeWindow(x, probe, width, 1);
+        XFlush(x);
+        return awaitEvent(
+            x,
+            [&](const XEvent &event) {
+                return event.type == ConfigureNotify && event.xconfigure.window == probe &&
+                       unsigned(event.xconfigure.width) == width;
+            },
+            deadline);
+    };
+    // Qt answers a window manager's ping as soon as its event loop reads it,
+    // so by then it has read everything the server passed it before.
+    long stamp = 0;
+    const auto programCaughtUp = [&] {
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = program;
+        request.xclient.message_type = protocols;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = long(ping);
+        request.xclient.data.l[1] = ++stamp;
+        request.xclient.data.l[2] = long(program);
+        XSendEvent(x, program, False, NoEventMask, &request);
+        XFlush(x);
+        return awaitEvent(
+            x,
+            [&](const XEvent &event) {
+                return event.type == ClientMessage && event.xclient.window == root &&
+                       event.xclient.message_type == protocols &&
+                       Atom(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == stamp;
+            },
+            deadline);
+    };
+
+    // Input first passes the window manager, which may pass it on (a close
+    // request for Alt+F4); the program's second answer comes after it has
+    // handled what it read with the first (a window it shows in turn); and
+    // showing that window goes through the window manager once more.
+    return windowManagerCaughtUp() && programCaughtUp() && programCaughtUp() &&
+           windowManagerCaughtUp();
 }

@@ -58,6 +58,13 @@ public:
     // The window's contents, its top-left pixel at (0, 0); null on failure.
     QImage screenshot(const QString &window) const;
 
+    // Waits until the window manager and the program owning window have
+    // handled everything sent before, and the window manager whatever that
+    // program asked of it meanwhile: the point after which something that has
+    // not happened (a window not shown, a close not obeyed) will not happen
+    // on its own. Says false when either did not answer in time.
+    bool settle(const QString &window, std::chrono::milliseconds timeout = 20s) const;
+
     // Input through the XTEST extension, as a user's would arrive.
     bool click(const QString &window, QPoint at, int button = 1) const;
     // Gives the window the keyboard focus, then presses the keys one after
