@@ -3,8 +3,8 @@
 #pragma once
 
 #include "famehandoff.h"
-#include "famelocation.h"
 #include "famerow.h"
+#include "famestore.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -76,7 +76,7 @@ private:
     void qualification();
     void setEntryControlsEnabled(bool enabled);
     void endOfEntry();
-    void offerRetryOrLeave();
+    void offerRetryOrLeave(const QString &message);
     void finishClosing();
 
     FameHandOff &m_handOff;
@@ -89,6 +89,8 @@ private:
     QString m_levelDigits;
     std::optional<QByteArray> m_loadedBytes;
     std::optional<FameRow> m_entry;
+    // Set when a failed save of this opening cut the file it rewrote in place.
+    std::optional<FameFileCutByThisCopy> m_cutByThisCopy;
 };
 
 extern Ttopten *topten;

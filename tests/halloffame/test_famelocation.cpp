@@ -11,13 +11,19 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <memory>
 
@@ -77,6 +83,70 @@ ino_t inodeOf(const QString &path)
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
+
+// A full disk as far as this process can tell, for the life of the object:
+// a file stops growing at the limit, and a write past it fails (EFBIG)
+// instead of ending the process with SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes; // the soft limit alone, so it can be raised again
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// Another copy of the game in the middle of its save: the lock file beside
+// a file that is replaced, the lock on a shared file itself.
+class OtherCopysLock
+{
+public:
+    OtherCopysLock(const QString &file, bool onTheFileItself) : m_lockFile(file + ".lock")
+    {
+        if (!onTheFileItself) {
+            m_held = m_lockFile.tryLock(0);
+            return;
+        }
+        m_descriptor = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        m_held = m_descriptor >= 0 && ::fcntl(m_descriptor, F_OFD_SETLK, &whole) == 0;
+    }
+    ~OtherCopysLock() { release(); }
+    OtherCopysLock(const OtherCopysLock &) = delete;
+    OtherCopysLock &operator=(const OtherCopysLock &) = delete;
+
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = -1;
+        m_lockFile.unlock();
+        m_held = false;
+    }
+
+private:
+    QLockFile m_lockFile;
+    int m_descriptor = -1;
+    bool m_held = false;
+};
 
 QMessageBox *visibleBox(const QString &objectName)
 {
@@ -241,21 +311,23 @@ private slots:
     }
 
     // Several openings in one run, as a player has them: each level's copy is
-    // made once, read from then on, and the installed files stay as shipped.
+    // made at its first save, read from then on, and the installed files stay
+    // as shipped.
     void playerCopyAcrossOpenings()
     {
         protectProgramFolder();
         const QByteArray shipped0 = bytesOf(installed(0));
         const QByteArray shipped3 = bytesOf(installed(3));
 
-        start(); // the start-up opening reads level 0
-        QCOMPARE(bytesOf(playerCopy(0)), shipped0);
-        QVERIFY(!QFileInfo::exists(playerCopy(3)));
-
+        // Nothing is made by reading: the start-up opening of level 0 and
+        // the opening of level 3 read the installed tables.
+        start();
         openFromMenu(3);
-        QCOMPARE(bytesOf(playerCopy(3)), shipped3);
-        closeWindow();
+        QVERIFY(!QFileInfo::exists(playerFolder()));
+        closeWindow(); // the first save makes the copy
         QVERIFY(!topten->isVisible());
+        QCOMPARE(bytesOf(playerCopy(3)), shipped3);
+        QVERIFY(!QFileInfo::exists(playerCopy(0)));
 
         // From now on the player's copy is the table.
         QVERIFY(writeBytes(playerCopy(3), windows1251(tableLines(3, QStringLiteral("Свой")))));
@@ -273,6 +345,107 @@ private slots:
         QCOMPARE(bytesOf(playerCopy(0)), shipped0);
         QCOMPARE(bytesOf(installed(0)), shipped0);
         QCOMPARE(bytesOf(installed(3)), shipped3);
+    }
+
+    // Every way a save writes a table, crossed with what can go wrong on the
+    // way: the file is left byte for byte as it was, the player is told, and
+    // once the fault is gone a retry saves the entry exactly once.
+    void saveFaults_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("fault");
+        const QStringList ways = {"replace whole", "in place", "player's folder, new",
+                                  "player's folder, existing"};
+        for (const QString &way : ways) {
+            for (const QString &fault : {"short write", "file size below the old table",
+                                         "lock held by another copy", "planted link"}) {
+                // Only the player's folder refuses a link: beside the program
+                // a link is the player's own doing, and is replaced, not followed.
+                if (fault == u"planted link" && !way.startsWith(u"player"))
+                    continue;
+                QTest::newRow(qPrintable(way + QStringLiteral(", ") + fault)) << way << fault;
+            }
+        }
+    }
+    void saveFaults()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, fault);
+        QVERIFY(writeBytes(installed(5), windows1251(tableLines(5, QStringLiteral("Старый")))));
+        const QByteArray shipped = bytesOf(installed(5));
+        QString owner = QStringLiteral("Старый");
+        QString target = installed(5);
+        if (way == u"in place") {
+            setRights(m_folder->filePath(QStringLiteral("fame")), ReadOnlyFolder);
+        } else if (way.startsWith(u"player")) {
+            protectProgramFolder();
+            target = playerCopy(5);
+            // A new folder is made by the save, unless a fault needs it first.
+            if (way.endsWith(u"existing") || fault == u"lock held by another copy" ||
+                fault == u"planted link")
+                QVERIFY(QDir().mkpath(playerFolder()));
+            if (way.endsWith(u"existing")) {
+                owner = QStringLiteral("Свой");
+                QVERIFY(writeBytes(target, windows1251(tableLines(5, owner))));
+            }
+        }
+        const QByteArray before = bytesOf(target);
+        const bool existed = QFileInfo::exists(target);
+        const ino_t inode = inodeOf(target);
+        const QByteArray expected = windows1251(withNewBest(tableLines(5, owner), 5));
+
+        start();
+        QVERIFY(winAndEnterName(5));
+        QString cause = QStringLiteral("Cannot create file %1.");
+        const QString victim = m_home->filePath(QStringLiteral("victim"));
+        std::unique_ptr<OtherCopysLock> lock;
+        if (fault == u"short write") {
+            const FileSizeLimit fullDisk(expected.size() - 1);
+            closeWindow();
+        } else if (fault == u"file size below the old table") {
+            const FileSizeLimit fullDisk(100);
+            closeWindow();
+        } else if (fault == u"lock held by another copy") {
+            lock = std::make_unique<OtherCopysLock>(target, way == u"in place");
+            QVERIFY(lock->held());
+            closeWindow();
+            cause = QStringLiteral("File %1 is being saved by another copy of the game.");
+        } else {
+            QVERIFY(writeBytes(victim, "not a table"));
+            QFile::remove(target);
+            QVERIFY(QFile::link(victim, target));
+            closeWindow();
+            cause = QStringLiteral("Cannot create file %1: a link, or a file or folder of "
+                                   "another user, is in its way.");
+        }
+
+        QMessageBox *box = visibleBox(QStringLiteral("saveFailedBox"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), cause.arg(target));
+        QVERIFY(topten->isVisible());
+        if (fault == u"planted link") {
+            QCOMPARE(bytesOf(victim), QByteArray("not a table"));
+            QVERIFY(QFileInfo(target).isSymLink());
+            QVERIFY(QFile::remove(target));
+            if (existed)
+                QVERIFY(writeBytes(target, before));
+        } else {
+            QCOMPARE(QFileInfo::exists(target), existed);
+            QCOMPARE(bytesOf(target), before);
+        }
+        if (lock)
+            lock->release();
+
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("retryButton")),
+                          Qt::LeftButton);
+        QVERIFY(!visibleBox(QStringLiteral("saveFailedBox")));
+        QVERIFY(!topten->isVisible());
+        QCOMPARE(bytesOf(target), expected);
+        if (way == u"in place")
+            QCOMPARE(inodeOf(target), inode);
+        if (target != installed(5))
+            QCOMPARE(bytesOf(installed(5)), shipped);
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral(".lock")));
     }
 
     // No folder of the player's can be made: the save fails like any other,
