@@ -96,6 +96,7 @@ private:
     void showNewBoard();
     void showScore(int score);
     void startMusic();
+    template <typename MusicStep> void reportMusicFailureOnce(MusicStep step);
 
     // The steps of a press as the game reports them, drawn and played here.
     void fired(const Shot &shot) override;
