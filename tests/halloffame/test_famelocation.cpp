@@ -448,6 +448,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(target + QStringLiteral(".lock")));
     }
 
+    // A damaged shared score file is kept once before it is rewritten; its
+    // folder takes no new file, so the copy goes to the player's folder.
+    void damagedSharedFileKeptInThePlayersFolder()
+    {
+        QStringList lines = tableLines(4, QStringLiteral("Общий"));
+        lines.prepend(QStringLiteral("# таблица клуба"));
+        const QByteArray damaged = windows1251(lines);
+        QVERIFY(writeBytes(installed(4), damaged));
+        setRights(m_folder->filePath(QStringLiteral("fame")), ReadOnlyFolder);
+
+        start();
+        openFromMenu(4);
+        closeWindow();
+        QVERIFY(!topten->isVisible());
+        QStringList expected = tableLines(4, QStringLiteral("Общий")).first(9);
+        expected.append(QStringLiteral("Аноним®4®0®"));
+        QCOMPARE(bytesOf(installed(4)), windows1251(expected));
+        QCOMPARE(bytesOf(playerFolder() + QStringLiteral("/fame4.damaged")), damaged);
+        QVERIFY(!QFileInfo::exists(installed(4) + QStringLiteral(".damaged")));
+    }
+
     // No folder of the player's can be made: the save fails like any other,
     // the entry stays on screen, and a retry saves it once the folder can be.
     void playerFolderCannotBeMade()
