@@ -232,6 +232,11 @@ bool replaceWhole(const QString &path, const QByteArray &bytes)
     }
     if (descriptor < 0)
         return false;
+    // The new file keeps the rights of the one it replaces (a table shared
+    // with a group stays writable by the group).
+    struct stat replaced = {};
+    if (::lstat(nativePath(path).constData(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+        ::fchmod(descriptor, replaced.st_mode & 07777);
     bool written = writeAllAt(descriptor, bytes) && ::fsync(descriptor) == 0;
     written = ::close(descriptor) == 0 && written;
     if (!written || ::rename(temporaryPath.constData(), nativePath(path).constData()) != 0) {

@@ -365,8 +365,12 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("fame3"));
         QVERIFY(replaceFameFile(path, QByteArray(5000, 'x')));
+        const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                            QFile::WriteGroup | QFile::ReadUser | QFile::WriteUser;
+        QVERIFY(QFile::setPermissions(path, shared));
         QVERIFY(replaceFameFile(path, "short"));
         QCOMPARE(readFameFile(path), std::optional<QByteArray>("short"));
+        QCOMPARE(QFile::permissions(path), shared); // the replacement keeps the rights
     }
 
     // A rewrite in place that failed and could not put the old bytes back
