@@ -12,6 +12,8 @@
 # The game folder is self-contained: the program finds its folder through
 # /proc/self/exe, which names the real file behind the link, so the folder
 # (or the whole tree) runs wherever it is moved. Nothing holds DIR itself.
+# The file "installed" beside the program marks the folder as an installed
+# game, whose files are never written (see halloffame/famestore.h).
 # Fame files hold the players' results: an install puts them in place only
 # where none is there yet, so installing again or upgrading keeps them.
 
@@ -38,6 +40,13 @@ install(CODE "
         endif()
         list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${target}\")
     endforeach()
+
+    # Marks the folder as installed: the game then writes none of its files,
+    # not even as root, and keeps every player's tables in their data folder.
+    file(WRITE \"\${game}/installed\"
+        \"Installed copy of the game: it never writes into this folder. Each player's hall of\\n\"
+        \"fame is kept in \\$XDG_DATA_HOME/zibrunki/fame (normally ~/.local/share/zibrunki/fame).\\n\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${game}/installed\")
 
     set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ZIB_COMMAND_FOLDER}/zibrunki\")
     file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ZIB_COMMAND_FOLDER}\")

@@ -3,10 +3,9 @@
 #include "enterkey.h"
 #include "errorbox.h"
 #include "famefile.h"
-#include "famelocation.h"
 #include "famename.h"
 #include "fameranking.h"
-#include "famesave.h"
+#include "famestore.h"
 #include "fonts.h"
 #include "namefield.h"
 #include "windowplacement.h"
@@ -238,10 +237,11 @@ void Ttopten::FormCreate()
     fameFile = m_fameLocation.saveTo;
 
     const QString &source = m_fameLocation.readFrom;
-    const std::optional<QByteArray> bytes = readFameFile(source);
+    const std::optional<QByteArray> bytes = readFameSource(m_fameLocation);
     m_levelDigits = digits;
     m_loadedBytes = bytes;
     m_entry.reset();
+    m_cutByThisCopy.reset();
     const QStringList lines = bytes ? splitFameLines(decodeFameText(*bytes)) : QStringList();
 
     names->clear();
@@ -342,10 +342,12 @@ void Ttopten::endOfEntry()
 
 void Ttopten::Button1Click()
 {
-    const std::optional<FameTable> saved =
-        saveFameTable({m_fameLocation, m_levelDigits, m_loadedBytes, displayedTable, m_entry});
-    if (!saved) {
-        offerRetryOrLeave();
+    const FameSaveResult result = saveFameTable(
+        {m_fameLocation, m_levelDigits, m_loadedBytes, displayedTable, m_entry, m_cutByThisCopy});
+    if (!result.saved) {
+        if (result.cut)
+            m_cutByThisCopy = result.cut;
+        offerRetryOrLeave(fameSaveFailureMessage(m_fameLocation, result.failure));
         return;
     }
     if (m_saveFailedBox)
@@ -353,18 +355,18 @@ void Ttopten::Button1Click()
     finishClosing();
 }
 
-void Ttopten::offerRetryOrLeave()
+void Ttopten::offerRetryOrLeave(const QString &message)
 {
     if (m_saveFailedBox) {
+        m_saveFailedBox->setText(withFullStop(message));
         m_saveFailedBox->raise();
         m_saveFailedBox->activateWindow();
         return;
     }
     // Not modal, like every box of the game: the table stays readable, and
     // "Закрыть" still retries.
-    auto *box =
-        new QMessageBox(QMessageBox::Critical, applicationTitle(),
-                        withFullStop(cannotCreateMessage(fameFile)), QMessageBox::NoButton, this);
+    auto *box = new QMessageBox(QMessageBox::Critical, applicationTitle(), withFullStop(message),
+                                QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("saveFailedBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);

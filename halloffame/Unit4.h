@@ -2,8 +2,8 @@
 // of a won game's result under the player's name.
 #pragma once
 
-#include "famelocation.h"
 #include "famerow.h"
+#include "famestore.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -86,7 +86,7 @@ private:
     void qualification();
     void setEntryControlsEnabled(bool enabled);
     void endOfEntry();
-    void offerRetryOrLeave();
+    void offerRetryOrLeave(const QString &message);
     void finishClosing();
 
     QWidget *m_mainWindow;
@@ -98,6 +98,8 @@ private:
     QString m_levelDigits;
     std::optional<QByteArray> m_loadedBytes;
     std::optional<FameRow> m_entry;
+    // Set when a failed save of this opening cut the file it rewrote in place.
+    std::optional<FameFileCutByThisCopy> m_cutByThisCopy;
 };
 
 extern Ttopten *topten;

@@ -2,17 +2,11 @@
 
 #include "famename.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
 #include <variant>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -36,8 +30,17 @@ std::variant<FameRow, QString> cutFameLine(const QString &line)
     if (third < 0)
         return QStringLiteral("fewer than three \"®\" separators");
 
-    FameRow row{line.left(first), line.mid(first + 1, second - first - 1),
-                line.mid(second + 1, third - second - 1)};
+    // A hand-edited table has blanks around its numbers ("16500 ®"); they
+    // are no part of the number, and the table is not damaged by them.
+    const auto number = [](QStringView field) {
+        while (field.startsWith(u' '))
+            field = field.sliced(1);
+        while (field.endsWith(u' '))
+            field.chop(1);
+        return field.toString();
+    };
+    FameRow row{line.left(first), number(QStringView(line).mid(first + 1, second - first - 1)),
+                number(QStringView(line).mid(second + 1, third - second - 1))};
     if (row.name.isEmpty() || row.level.isEmpty() || row.points.isEmpty())
         return QStringLiteral("an empty field");
     if (!fameFileCanHold(row.name) || !fameFileCanHold(row.level) || !fameFileCanHold(row.points))
@@ -59,35 +62,14 @@ QString cannotOpenMessage(const QString &path)
     return QStringLiteral("Cannot open file %1").arg(path);
 }
 
-QString cannotCreateMessage(const QString &path)
-{
-    return QStringLiteral("Cannot create file %1").arg(path);
-}
-
-std::optional<QByteArray> readFameFile(const QString &path)
-{
-    // Opened without blocking, then checked on the open descriptor, so a
-    // pipe or a device put in the file's place is refused, not waited on.
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
-        return std::nullopt;
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return std::nullopt;
-    }
-    struct stat status = {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    QByteArray bytes = file.read(FameFileReadLimit);
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
 QString decodeFameText(QByteArrayView bytes)
 {
+    if (bytes.contains(QByteArrayView("\xc2\xae"))) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
     QStringDecoder decoder(Codec);
     return decoder.decode(bytes);
 }
@@ -155,10 +137,11 @@ FameReading tableFromFameLines(const QStringList &lines, const QString &levelDig
 
 QString fameDamageMessage(const QString &path, const FameDamage &damage)
 {
-    return QStringLiteral("File %1 is damaged at line %2 (%3); its good rows are kept")
+    return QStringLiteral("File %1 is damaged at line %2 (%3); its good rows are kept, and "
+                          "saving keeps the file as it was as %4.damaged")
         .arg(path)
         .arg(damage.line)
-        .arg(damage.what);
+        .arg(damage.what, path.section(u'/', -1));
 }
 
 QStringList fameLines(const FameTable &table)
@@ -180,19 +163,4 @@ QByteArray encodeFameLines(const QStringList &lines)
         bytes += "\r\n";
     }
     return bytes;
-}
-
-bool writeFameFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // QSaveFile keeps small writes in a buffer, and its commit puts the
-    // temporary file in place even when writing that buffer out failed (a
-    // full disk): so the flush, and the sync to the disk, are checked here.
-    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }

@@ -12,19 +12,14 @@
 // "fame/fame" followed by the level's digits, relative to the program folder.
 QString fameFilePath(const QString &levelDigits);
 
-QString cannotOpenMessage(const QString &path);   // "Cannot open file ..."
-QString cannotCreateMessage(const QString &path); // "Cannot create file ..."
+QString cannotOpenMessage(const QString &path); // "Cannot open file ..."
 
 // ---- Reading ---------------------------------------------------------------
 
-// Ten lines of a well-formed file take well under a KiB; what a longer file
-// holds past this is never read, like the text after the table.
-inline constexpr qint64 FameFileReadLimit = qint64(64) * 1024;
-
-// The file's first FameFileReadLimit bytes, or nothing when it cannot be
-// opened or read, or is not a regular file (a pipe would never end).
-std::optional<QByteArray> readFameFile(const QString &path);
-
+// Windows-1251, as the game writes it; or UTF-8, as any text editor saves a
+// table it was given, when the bytes are valid UTF-8 holding "®" as UTF-8.
+// A Windows-1251 table never is: the digits before its 0xAE separators leave
+// that byte without the lead byte UTF-8 needs.
 QString decodeFameText(QByteArrayView bytes);
 
 // CR LF, a lone CR and a lone LF each end a line; a last line needs no end.
@@ -48,8 +43,8 @@ struct FameReading
 };
 
 // Cuts the first ten lines into the table, ignoring text after the third
-// separator. A damaged file still gives a whole table: its good rows in their
-// order (stably sorted by points if they were out of order), then default
+// separator and blanks around the level and the points. A damaged file still gives a whole table:
+// its good rows in their order (stably sorted by points if they were out of order), then default
 // rows of the level in place of the bad or missing ones.
 FameReading tableFromFameLines(const QStringList &lines, const QString &levelDigits);
 
@@ -63,8 +58,3 @@ QStringList fameLines(const FameTable &table);
 
 // The lines in Windows-1251, each followed by CR LF.
 QByteArray encodeFameLines(const QStringList &lines);
-
-// Replaces the file as a whole or not at all: a crash, a full disk or a
-// failed write leaves the old file as it was. False when it failed, which
-// includes any byte not written and a failed flush to the disk.
-bool writeFameFile(const QString &path, const QByteArray &bytes);

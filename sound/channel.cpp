@@ -3,6 +3,7 @@
 #include "channel.h"
 
 #include "audiodevice.h"
+#include "soundfile.h"
 #include "voice.h"
 
 namespace {
@@ -55,8 +56,16 @@ void Channel::Play()
         return;
     if (voice.position() >= voice.length())
         voice.seek(0);
-    // A refusing device leaves the channel stopped, without a word.
-    if (voice.play())
+    // A refusing device leaves the channel stopped, without a word; music
+    // whose start failed after the opening says which file, as Open would.
+    bool started = false;
+    try {
+        started = voice.play();
+    } catch (const ChannelError &error) {
+        throw ChannelError(
+            soundFileError(d->fileName, QString::fromUtf8(error.what())).toStdString());
+    }
+    if (started)
         emit playStarted(d->fileName);
 }
 

@@ -40,7 +40,7 @@ bool MidiVoice::synthReadyLocked()
         return true;
     } catch (const ChannelError &error) {
         m_synthFailed = true;
-        qWarning("%s: the music plays without sound.", error.what());
+        m_failure = error.what();
         return false;
     }
 }
@@ -91,6 +91,10 @@ bool MidiVoice::play()
 
     {
         std::lock_guard lock(m_mutex);
+        // Found by the audio thread at a deferred start; told now, as an
+        // opening that failed would have been.
+        if (m_failure)
+            throw ChannelError(*m_failure);
         dropPlayerLocked();
         // Without the synthesiser yet, the audio thread starts the player as
         // soon as it is there.
@@ -130,15 +134,23 @@ bool MidiVoice::renderMusic(float *stereo, int frames)
     if (!synthReadyLocked()) {
         if (!m_progress.isPlaying())
             return false;
-        // Silence keeps the device running until the font is there; music
-        // whose font failed keeps its time, as a silent channel does.
+        // A font that failed ends the music here: the game's loop sees it
+        // at its end, and the start it tries then reports the failure.
+        if (m_synthFailed) {
+            m_progress.finish();
+            return false;
+        }
+        // Silence keeps the device running until the font is there.
         std::fill_n(stereo, size_t(frames) * 2, 0.0f);
-        if (m_synthFailed)
-            m_progress.advance(frames);
         return true;
     }
-    if (m_progress.isPlaying() && !m_player && !startPlayerLocked())
-        m_progress.halt(); // the deferred start failed, as a refused play would
+    if (m_progress.isPlaying() && !m_player && !startPlayerLocked()) {
+        // The deferred start failed: ended the same way, so it is reported
+        // once instead of leaving the music at its start for ever.
+        m_failure = "FluidSynth cannot play the music";
+        m_progress.finish();
+        return false;
+    }
     if (m_player || fluid_synth_get_active_voice_count(m_synth) > 0)
         m_reverbTailFrames = m_device->framesPerSecond(); // a second for the reverb to die away
     else if (m_reverbTailFrames <= 0)

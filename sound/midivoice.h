@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 class MidiVoice : public Voice, private MusicSource
 {
@@ -48,6 +50,8 @@ private:
     std::shared_ptr<MusicSynth> m_music; // once loaded
     fluid_synth_t *m_synth = nullptr;    // m_music's
     bool m_synthFailed = false;
+    // Why a deferred start failed; the next play() throws it.
+    std::optional<std::string> m_failure;
     fluid_player_t *m_player = nullptr;
     int m_reverbTailFrames = 0; // audio thread only
 };

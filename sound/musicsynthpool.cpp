@@ -30,6 +30,8 @@ bool MusicSynthPool::isReady(const Pending &synth)
 MusicSynthPool::Pending MusicSynthPool::take()
 {
     std::lock_guard lock(m_mutex);
+    if (m_failed.valid())
+        return m_failed;
     if (m_kept.empty())
         return startLoading();
     Pending synth = std::move(m_kept.back());
@@ -41,12 +43,15 @@ void MusicSynthPool::giveBack(Pending synth)
 {
     if (!synth.valid())
         return;
-    // One still loading has never been played; one that failed to load is
-    // dropped, so the next taker tries afresh.
+    // One still loading has never been played. A font that failed to load
+    // fails the same way at every new game: it is not loaded again in this
+    // run, and every later taker gets the same failure.
     if (isReady(synth)) {
         try {
             synth.get()->reset();
         } catch (const ChannelError &) {
+            std::lock_guard lock(m_mutex);
+            m_failed = std::move(synth);
             return;
         }
     }

@@ -24,7 +24,8 @@ public:
     MusicSynthPool(QString soundFont, int framesPerSecond);
 
     // Never waits: a kept synthesiser if there is one, else a new one that
-    // starts loading now.
+    // starts loading now; once a load has failed and been given back, that
+    // failure.
     Pending take();
     // The taker is done with it and no longer renders on it.
     void giveBack(Pending synth);
@@ -40,5 +41,6 @@ private:
     const int m_framesPerSecond;
     mutable std::mutex m_mutex;
     std::vector<Pending> m_kept;
+    Pending m_failed; // a load that failed, handed back
     int m_loads = 0;
 };

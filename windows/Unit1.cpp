@@ -264,19 +264,27 @@ void TForm1::showCanStepBack()
     N5001->setEnabled(game.canStepBack());
 }
 
-void TForm1::startMusic()
+// A music file that cannot be played, or music that fails once started, is
+// reported once; after that the game simply goes on without music instead of
+// repeating the box.
+template <typename MusicStep> void TForm1::reportMusicFailureOnce(MusicStep step)
 {
-    // A music file that cannot be played is reported once; after that the
-    // game simply goes on without music instead of repeating the box.
     try {
-        musplayer->Open();
-        musplayer->Play();
+        step();
     } catch (const ChannelError &) {
         if (m_musicFailureReported)
             return;
         m_musicFailureReported = true;
         throw;
     }
+}
+
+void TForm1::startMusic()
+{
+    reportMusicFailureOnce([this] {
+        musplayer->Open();
+        musplayer->Play();
+    });
 }
 
 void TForm1::FormCreate()
@@ -471,8 +479,11 @@ void TForm1::mustimerTimer()
     if (!musicOn)
         musplayer->Stop();
     if (musplayer->Position() == musplayer->Length()) {
-        musplayer->Rewind();
-        musplayer->Play();
+        // Rewound first: music that failed is not tried again at every tick.
+        reportMusicFailureOnce([this] {
+            musplayer->Rewind();
+            musplayer->Play();
+        });
     }
 }
 

@@ -105,6 +105,7 @@ private:
     void showCanStepBack();
     void showGameAsItStands();
     void startMusic();
+    template <typename MusicStep> void reportMusicFailureOnce(MusicStep step);
 
     // The steps of a press as the game reports them, drawn and played here.
     void fired(const Shot &shot) override;

@@ -1,9 +1,31 @@
 #include "menushortcuts.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// An error box, or the box of a failed save: any message box of the game.
+bool messageBoxOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+        return window->isVisible() && qobject_cast<const QMessageBox *>(window);
+    });
+}
+
+bool inWindow(QObject *watched, const QWidget *window)
+{
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    return widget && widget->window() == window;
+}
+
+} // namespace
 
 MenuShortcuts::MenuShortcuts(QWidget *mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow)
 {
@@ -18,7 +40,16 @@ void MenuShortcuts::bind(const QKeySequence &key, QAction *item, const QString &
 
 bool MenuShortcuts::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    const bool shortcutOverride = event->type() == QEvent::ShortcutOverride;
+    if (event->type() != QEvent::KeyPress && !shortcutOverride)
+        return QObject::eventFilter(watched, event);
+    const bool boxOpen = messageBoxOpen();
+    if (boxOpen && inWindow(watched, m_mainWindow)) {
+        // Taken here, so neither the menu bar's own keys nor the board see it.
+        event->accept();
+        return true;
+    }
+    if (shortcutOverride)
         return QObject::eventFilter(watched, event);
     const auto *press = static_cast<QKeyEvent *>(event);
     const QKeySequence key(
@@ -26,9 +57,10 @@ bool MenuShortcuts::eventFilter(QObject *watched, QEvent *event)
     for (const Binding &binding : m_bindings) {
         if (binding.key != key)
             continue;
-        // A disabled main window takes no input at all: the key goes on to
-        // the window that has the focus, as any other key would.
-        if (!m_mainWindow->isEnabled())
+        // A disabled main window takes no input at all, nor does any while a
+        // box is open: the key goes on to the window that has the focus, as
+        // any other key would.
+        if (!m_mainWindow->isEnabled() || boxOpen)
             return false;
         if (binding.item->isEnabled())
             binding.item->trigger();

@@ -2,6 +2,7 @@
 #include "famefile.h"
 #include "famename.h"
 #include "fameranking.h"
+#include "famestore.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -234,10 +235,30 @@ private slots:
                                                          "3\xae"
                                                          "-800\xae")
                                          << withoutFour << 4;
-        QTest::newRow("points with a blank") << damagedAt(4, "N4\xae"
-                                                             "3\xae"
-                                                             " 800\xae")
-                                             << withoutFour << 4;
+        // Blanks around a number are no part of it, as a text editor leaves them.
+        QTest::newRow("blanks around the numbers") << damagedAt(4, "N4\xae"
+                                                                   " 3 \xae"
+                                                                   "  800 \xae")
+                                                   << all << 0;
+        QTest::newRow("a blank inside the points") << damagedAt(4, "N4\xae"
+                                                                   "3\xae"
+                                                                   "8 00\xae")
+                                                   << withoutFour << 4;
+        QTest::newRow("a comment line")
+            << damagedAt(1, "# my best games") << "N2 N3 N4 N5 N6 N7 N8 N9 N10 -" << 1;
+        QTest::newRow("CR LF, LF and CR mixed")
+            << QByteArray(joined(lines.mid(0, 3), "\r\n") + joined(lines.mid(3, 3), "\n") +
+                          joined(lines.mid(6, 4), "\r"))
+            << all << 0;
+        // What a text editor saves: "®" as UTF-8, any line end.
+        QByteArray utf8 = joined(lines, "\n");
+        utf8.replace("\xae", "\xc2\xae");
+        QTest::newRow("UTF-8") << utf8 << all << 0;
+        QTest::newRow("UTF-8 with a byte-order mark") << "\xef\xbb\xbf" + utf8 << all << 0;
+        // Not valid UTF-8 after all: read as Windows-1251, where 0xC2 is "В",
+        // which leaves no points field a number.
+        QTest::newRow("UTF-8 separators but not UTF-8")
+            << QByteArray(utf8).replace("N1\xc2", "N1\xff\xc2") << "" << 1;
         QTest::newRow("points with a fraction") << damagedAt(4, "N4\xae"
                                                                 "3\xae"
                                                                 "800.5\xae")
@@ -298,6 +319,15 @@ private slots:
         QCOMPARE(reading.table[1], (FameRow{"Ёжик №1", "3", "900"}));
     }
 
+    // A table an editor saved as UTF-8 reads as the same table.
+    void readingDecodesUtf8()
+    {
+        const QByteArray bytes = QStringLiteral("Вася®3®12300®\r\nЁжик №1 ®3® 900 ®\n").toUtf8();
+        const FameReading reading = readBytes(bytes);
+        QCOMPARE(reading.table[0], (FameRow{"Вася", "3", "12300"}));
+        QCOMPARE(reading.table[1], (FameRow{"Ёжик №1 ", "3", "900"}));
+    }
+
     void writingGivesWindows1251WithCrLf()
     {
         FameTable table = defaultFameTable(QStringLiteral("3"));
@@ -322,7 +352,7 @@ private slots:
         FameTable table = fixtureTable();
         table[4].name = QStringLiteral(" Ёжик\u00a0№1 ");
 
-        QVERIFY(writeFameFile(path, encodeFameLines(fameLines(table))));
+        QVERIFY(replaceFameFile(path, encodeFameLines(fameLines(table))));
         const std::optional<QByteArray> bytes = readFameFile(path);
         QVERIFY(bytes);
         const FameReading reading = readBytes(*bytes);
@@ -334,9 +364,37 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("fame3"));
-        QVERIFY(writeFameFile(path, QByteArray(5000, 'x')));
-        QVERIFY(writeFameFile(path, "short"));
+        QVERIFY(replaceFameFile(path, QByteArray(5000, 'x')));
+        const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                            QFile::WriteGroup | QFile::ReadUser | QFile::WriteUser;
+        QVERIFY(QFile::setPermissions(path, shared));
+        QVERIFY(replaceFameFile(path, "short"));
         QCOMPARE(readFameFile(path), std::optional<QByteArray>("short"));
+        QCOMPARE(QFile::permissions(path), shared); // the replacement keeps the rights
+    }
+
+    // A rewrite in place that failed and could not put the old bytes back
+    // left the file cut: the next save takes it for what it held before, and
+    // writes the table shown, instead of ranking the entry into the cut file.
+    void fileCutByThisCopyIsNoOtherCopysTable()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("fame3"));
+        const QByteArray loaded = joined(fixtureLines(), "\r\n");
+        const QByteArray cut = loaded.left(50);
+        QVERIFY(replaceFameFile(path, cut));
+        const FameRow entry{QStringLiteral("Вася"), QStringLiteral("3"), QStringLiteral("950")};
+        FameTable displayed = fixtureTable();
+        ::rankEntry(displayed, fixtureTable(), entry);
+        const FameClosing closing{
+            {path, path, FameSaving::RewriteInPlace}, QStringLiteral("3"), loaded, displayed, entry,
+            FameFileCutByThisCopy{cut, loaded}};
+
+        const FameSaveResult result = saveFameTable(closing);
+        QVERIFY(result.saved);
+        QCOMPARE(*result.saved, displayed);
+        QCOMPARE(readFameFile(path), std::optional(encodeFameLines(fameLines(displayed))));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".damaged")));
     }
 
     void unusablePaths_data()
@@ -351,11 +409,11 @@ private slots:
         QTemporaryDir folder;
         const QString fameFolder = folder.filePath(QStringLiteral("fame"));
         if (setUp == u"file")
-            QVERIFY(writeFameFile(fameFolder, "not a folder"));
+            QVERIFY(replaceFameFile(fameFolder, "not a folder"));
         const QString path = fameFolder + QStringLiteral("/fame3");
 
         QVERIFY(!readFameFile(path));
-        QVERIFY(!writeFameFile(path, encodeFameLines(fameLines(fixtureTable()))));
+        QVERIFY(!replaceFameFile(path, encodeFameLines(fameLines(fixtureTable()))));
         QVERIFY(!QFile::exists(path));
     }
 
@@ -407,8 +465,42 @@ private slots:
         QCOMPARE(fameFilePath(QStringLiteral("7")), QStringLiteral("fame/fame7"));
         QCOMPARE(cannotOpenMessage(fameFilePath(QStringLiteral("7"))),
                  QStringLiteral("Cannot open file fame/fame7"));
-        QCOMPARE(cannotCreateMessage(fameFilePath(QStringLiteral("0"))),
-                 QStringLiteral("Cannot create file fame/fame0"));
+    }
+
+    // A failed save names the absolute file and the cause; the player's
+    // folder is named as found, "$HOME" and all when there is no home.
+    void saveFailureMessages_data()
+    {
+        QTest::addColumn<int>("saving");
+        QTest::addColumn<QString>("saveTo");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("expected");
+        const QString here = QDir::currentPath();
+        const int replace = int(FameSaving::ReplaceBesideProgram);
+        const int inPlace = int(FameSaving::RewriteInPlace);
+        const int player = int(FameSaving::ReplaceInPlayerFolder);
+        const int cannot = int(FameSaveFailure::CannotWrite);
+        QTest::newRow("cannot write beside the program")
+            << replace << "fame/fame0" << cannot << "Cannot create file " + here + "/fame/fame0";
+        QTest::newRow("another copy holds the lock")
+            << inPlace << "fame/fame0" << int(FameSaveFailure::HeldByAnotherCopy)
+            << "File " + here + "/fame/fame0 is being saved by another copy of the game";
+        QTest::newRow("no home") << player << "$HOME/.local/share/zibrunki/fame/fame3" << cannot
+                                 << "Cannot create file $HOME/.local/share/zibrunki/fame/fame3";
+        QTest::newRow("a link in the player's folder")
+            << player << "/home/p/.local/share/zibrunki/fame/fame3"
+            << int(FameSaveFailure::NotTheUsersOwn)
+            << "Cannot create file /home/p/.local/share/zibrunki/fame/fame3: a link, or a file or "
+               "folder of another user, is in its way";
+    }
+    void saveFailureMessages()
+    {
+        QFETCH(int, saving);
+        QFETCH(QString, saveTo);
+        QFETCH(int, failure);
+        QFETCH(QString, expected);
+        const FameLocation location{saveTo, saveTo, FameSaving(saving)};
+        QCOMPARE(fameSaveFailureMessage(location, FameSaveFailure(failure)), expected);
     }
 
     void submittedNames_data()

@@ -3,6 +3,7 @@
 // the player's data folder. Run as an ordinary user, since root writes anywhere.
 #include "Unit1.h"
 #include "Unit4.h"
+#include "fametables.h"
 #include "files.h"
 #include "gamefixture.h"
 #include "namefield.h"
@@ -11,12 +12,18 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <memory>
 
@@ -27,26 +34,6 @@ constexpr auto WritableFolder = ReadOnlyFolder | QFile::WriteOwner;
 constexpr auto ReadOnlyFile = QFile::ReadOwner;
 constexpr auto WritableFile = QFile::ReadOwner | QFile::WriteOwner;
 
-// A well-formed table of the level whose names say whose copy it is.
-QStringList tableLines(int level, const QString &owner)
-{
-    const QStringList points = {"1000", "900", "800", "700", "600",
-                                "500",  "400", "300", "200", "100"};
-    QStringList lines;
-    for (int place = 1; place <= 10; ++place)
-        lines.append(
-            QStringLiteral("%1 %2®%3®%4®").arg(owner).arg(place).arg(level).arg(points[place - 1]));
-    return lines;
-}
-
-// The table once a win of 99999 points under "Вася" has been ranked into it.
-QStringList withNewBest(QStringList lines, int level)
-{
-    lines.prepend(QStringLiteral("Вася®%1®99999®").arg(level));
-    lines.removeLast();
-    return lines;
-}
-
 // The file's identity on disk: a replacement gives a new one, a rewrite in
 // place keeps it.
 ino_t inodeOf(const QString &path)
@@ -54,6 +41,70 @@ ino_t inodeOf(const QString &path)
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
+
+// A full disk as far as this process can tell, for the life of the object:
+// a file stops growing at the limit, and a write past it fails (EFBIG)
+// instead of ending the process with SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes; // the soft limit alone, so it can be raised again
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// Another copy of the game in the middle of its save: the lock file beside
+// a file that is replaced, the lock on a shared file itself.
+class OtherCopysLock
+{
+public:
+    OtherCopysLock(const QString &file, bool onTheFileItself) : m_lockFile(file + ".lock")
+    {
+        if (!onTheFileItself) {
+            m_held = m_lockFile.tryLock(0);
+            return;
+        }
+        m_descriptor = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        m_held = m_descriptor >= 0 && ::fcntl(m_descriptor, F_OFD_SETLK, &whole) == 0;
+    }
+    ~OtherCopysLock() { release(); }
+    OtherCopysLock(const OtherCopysLock &) = delete;
+    OtherCopysLock &operator=(const OtherCopysLock &) = delete;
+
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = -1;
+        m_lockFile.unlock();
+        m_held = false;
+    }
+
+private:
+    QLockFile m_lockFile;
+    int m_descriptor = -1;
+    bool m_held = false;
+};
 
 } // namespace
 
@@ -187,21 +238,23 @@ private slots:
     }
 
     // Several openings in one run, as a player has them: each level's copy is
-    // made once, read from then on, and the installed files stay as shipped.
+    // made at its first save, read from then on, and the installed files stay
+    // as shipped.
     void playerCopyAcrossOpenings()
     {
         protectProgramFolder();
         const QByteArray shipped0 = fileBytes(installed(0));
         const QByteArray shipped3 = fileBytes(installed(3));
 
-        start(); // the start-up opening reads level 0
-        QCOMPARE(fileBytes(playerCopy(0)), shipped0);
-        QVERIFY(!QFileInfo::exists(playerCopy(3)));
-
+        // Nothing is made by reading: the start-up opening of level 0 and
+        // the opening of level 3 read the installed tables.
+        start();
         openFromMenu(3);
-        QCOMPARE(fileBytes(playerCopy(3)), shipped3);
-        closeWindow();
+        QVERIFY(!QFileInfo::exists(playerFolder()));
+        closeWindow(); // the first save makes the copy
         QVERIFY(!topten->isVisible());
+        QCOMPARE(fileBytes(playerCopy(3)), shipped3);
+        QVERIFY(!QFileInfo::exists(playerCopy(0)));
 
         // From now on the player's copy is the table.
         QVERIFY(writeFile(playerCopy(3), windows1251(tableLines(3, QStringLiteral("Свой")))));
@@ -219,6 +272,128 @@ private slots:
         QCOMPARE(fileBytes(playerCopy(0)), shipped0);
         QCOMPARE(fileBytes(installed(0)), shipped0);
         QCOMPARE(fileBytes(installed(3)), shipped3);
+    }
+
+    // Every way a save writes a table, crossed with what can go wrong on the
+    // way: the file is left byte for byte as it was, the player is told, and
+    // once the fault is gone a retry saves the entry exactly once.
+    void saveFaults_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("fault");
+        const QStringList ways = {"replace whole", "in place", "player's folder, new",
+                                  "player's folder, existing"};
+        for (const QString &way : ways) {
+            for (const QString &fault : {"short write", "file size below the old table",
+                                         "lock held by another copy", "planted link"}) {
+                // Only the player's folder refuses a link: beside the program
+                // a link is the player's own doing, and is replaced, not followed.
+                if (fault == u"planted link" && !way.startsWith(u"player"))
+                    continue;
+                QTest::newRow(qPrintable(way + QStringLiteral(", ") + fault)) << way << fault;
+            }
+        }
+    }
+    void saveFaults()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, fault);
+        QVERIFY(writeFile(installed(5), windows1251(tableLines(5, QStringLiteral("Старый")))));
+        const QByteArray shipped = fileBytes(installed(5));
+        QString owner = QStringLiteral("Старый");
+        QString target = installed(5);
+        if (way == u"in place") {
+            setRights(m_game->folder.filePath(QStringLiteral("fame")), ReadOnlyFolder);
+        } else if (way.startsWith(u"player")) {
+            protectProgramFolder();
+            target = playerCopy(5);
+            // A new folder is made by the save, unless a fault needs it first.
+            if (way.endsWith(u"existing") || fault == u"lock held by another copy" ||
+                fault == u"planted link")
+                QVERIFY(QDir().mkpath(playerFolder()));
+            if (way.endsWith(u"existing")) {
+                owner = QStringLiteral("Свой");
+                QVERIFY(writeFile(target, windows1251(tableLines(5, owner))));
+            }
+        }
+        const QByteArray before = fileBytes(target);
+        const bool existed = QFileInfo::exists(target);
+        const ino_t inode = inodeOf(target);
+        const QByteArray expected = windows1251(withNewBest(tableLines(5, owner), 5));
+
+        start();
+        QVERIFY(winAndEnterName(5));
+        QString cause = QStringLiteral("Cannot create file %1.");
+        const QString victim = m_home->filePath(QStringLiteral("victim"));
+        std::unique_ptr<OtherCopysLock> lock;
+        if (fault == u"short write") {
+            const FileSizeLimit fullDisk(expected.size() - 1);
+            closeWindow();
+        } else if (fault == u"file size below the old table") {
+            const FileSizeLimit fullDisk(100);
+            closeWindow();
+        } else if (fault == u"lock held by another copy") {
+            lock = std::make_unique<OtherCopysLock>(target, way == u"in place");
+            QVERIFY(lock->held());
+            closeWindow();
+            cause = QStringLiteral("File %1 is being saved by another copy of the game.");
+        } else {
+            QVERIFY(writeFile(victim, "not a table"));
+            QFile::remove(target);
+            QVERIFY(QFile::link(victim, target));
+            closeWindow();
+            cause = QStringLiteral("Cannot create file %1: a link, or a file or folder of "
+                                   "another user, is in its way.");
+        }
+
+        QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), cause.arg(target));
+        QVERIFY(topten->isVisible());
+        if (fault == u"planted link") {
+            QCOMPARE(fileBytes(victim), QByteArray("not a table"));
+            QVERIFY(QFileInfo(target).isSymLink());
+            QVERIFY(QFile::remove(target));
+            if (existed)
+                QVERIFY(writeFile(target, before));
+        } else {
+            QCOMPARE(QFileInfo::exists(target), existed);
+            QCOMPARE(fileBytes(target), before);
+        }
+        if (lock)
+            lock->release();
+
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("retryButton")),
+                          Qt::LeftButton);
+        QVERIFY(!onlyBox(QStringLiteral("saveFailedBox")));
+        QVERIFY(!topten->isVisible());
+        QCOMPARE(fileBytes(target), expected);
+        if (way == u"in place")
+            QCOMPARE(inodeOf(target), inode);
+        if (target != installed(5))
+            QCOMPARE(fileBytes(installed(5)), shipped);
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral(".lock")));
+    }
+
+    // A damaged shared score file is kept once before it is rewritten; its
+    // folder takes no new file, so the copy goes to the player's folder.
+    void damagedSharedFileKeptInThePlayersFolder()
+    {
+        QStringList lines = tableLines(4, QStringLiteral("Общий"));
+        lines.prepend(QStringLiteral("# таблица клуба"));
+        const QByteArray damaged = windows1251(lines);
+        QVERIFY(writeFile(installed(4), damaged));
+        setRights(m_game->folder.filePath(QStringLiteral("fame")), ReadOnlyFolder);
+
+        start();
+        openFromMenu(4);
+        closeWindow();
+        QVERIFY(!topten->isVisible());
+        QStringList expected = tableLines(4, QStringLiteral("Общий")).first(9);
+        expected.append(QStringLiteral("Аноним®4®0®"));
+        QCOMPARE(fileBytes(installed(4)), windows1251(expected));
+        QCOMPARE(fileBytes(playerFolder() + QStringLiteral("/fame4.damaged")), damaged);
+        QVERIFY(!QFileInfo::exists(installed(4) + QStringLiteral(".damaged")));
     }
 
     // No folder of the player's can be made: the save fails like any other,
@@ -248,8 +423,7 @@ private slots:
         QVERIFY(!onlyBox(QStringLiteral("saveFailedBox")));
         QVERIFY(!topten->isVisible());
         QVERIFY(Form1->isEnabled());
-        QVERIFY(
-            fileBytes(playerCopy(2)).startsWith(windows1251({QStringLiteral("Вася®2®99999®")})));
+        QVERIFY(fileBytes(playerCopy(2)).startsWith(windows1251({QStringLiteral("Вася®2®99999®")})));
         QCOMPARE(fileBytes(installed(2)), shipped);
     }
 };

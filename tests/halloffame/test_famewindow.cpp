@@ -152,10 +152,11 @@ class TestFameWindow : public QObject
     }
 
     // The save failed and the window waits: the old file is as it was.
-    void checkSaveFailedAndKept(const QByteArray &before)
+    void checkSaveFailedAndKept(const QByteArray &before,
+                                const QString &cause = QStringLiteral("Cannot create file %1."))
     {
         QVERIFY(saveFailedBox());
-        QCOMPARE(saveFailedBox()->text(), QStringLiteral("Cannot create file fame/fame2."));
+        QCOMPARE(saveFailedBox()->text(), cause.arg(famePath(2)));
         QCOMPARE(fameBytes(2), before);
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->isEnabled());
@@ -559,6 +560,62 @@ private slots:
         QVERIFY(errorBoxTexts().isEmpty());
     }
 
+    // Tables a player edited by hand are read as meant; the table is written
+    // back in the game's own format, and one that had damaged rows is kept
+    // once, as it was, beside it.
+    void handEditedTable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("damaged");
+        const QStringList lines = exampleLines(6);
+        QTest::newRow("saved as UTF-8 by a text editor") << lines.join(u'\n').toUtf8() << false;
+        QStringList spaced;
+        for (int place = 1; place <= 10; ++place)
+            spaced.append(
+                QStringLiteral("%1® 6 ®%2  ®").arg(exampleName(place), ExamplePoints[place - 1]));
+        QTest::newRow("blanks around the numbers") << windows1251(spaced) << false;
+        QTest::newRow("CR LF, LF and CR mixed")
+            << QByteArray(windows1251(lines.first(4), "\r\n") + windows1251(lines.mid(4, 3), "\n") +
+                          windows1251(lines.mid(7), "\r"))
+            << false;
+        QTest::newRow("a comment line, in UTF-8")
+            << (QStringLiteral("# рекорды Васи\n") + lines.join(u'\n')).toUtf8() << true;
+    }
+    void handEditedTable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, damaged);
+        start();
+        writeFame(6, bytes);
+        const QString kept = famePath(6) + QStringLiteral(".damaged");
+
+        openFromMenu(6);
+        QCOMPARE(errorBoxTexts().size(), damaged ? 1 : 0);
+        QStringList expected = exampleLines(6);
+        if (damaged) {
+            QVERIFY(errorBoxTexts()[0].contains(u"fame6.damaged"));
+            expected.last() = QStringLiteral("Аноним®6®0®");
+        }
+        QCOMPARE(linesOf(topten->names)[0], exampleName(1));
+        closeWindow();
+        QVERIFY(!topten->isVisible());
+        QCOMPARE(fameBytes(6), windows1251(expected));
+        QCOMPARE(QFileInfo::exists(kept), damaged);
+        if (!damaged)
+            return;
+        QFile original(kept);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), bytes);
+        original.close();
+
+        // Kept once: a later damaged table does not take the original's place.
+        writeFame(6, "damaged again");
+        openFromMenu(6);
+        closeWindow();
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), bytes);
+    }
+
     // Every byte but the last fits on the disk: the save fails, the old file
     // stays, and a retry once there is room saves the whole table.
     void fullDiskOnClosing()
@@ -633,7 +690,8 @@ private slots:
         QLockFile otherCopy(famePath(2) + QStringLiteral(".lock"));
         QVERIFY(otherCopy.tryLock(0));
         closeWindow();
-        checkSaveFailedAndKept(before);
+        checkSaveFailedAndKept(
+            before, QStringLiteral("File %1 is being saved by another copy of the game."));
 
         otherCopy.unlock();
         press(saveFailedBox(), "retryButton");
@@ -668,7 +726,7 @@ private slots:
         closeWindow();
         QMessageBox *box = saveFailedBox();
         QVERIFY(box);
-        QCOMPARE(box->text(), QStringLiteral("Cannot create file fame/fame2."));
+        QCOMPARE(box->text(), QStringLiteral("Cannot create file %1.").arg(famePath(2)));
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->isEnabled());
 

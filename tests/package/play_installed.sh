@@ -1,7 +1,8 @@
 #!/bin/sh
 # As an ordinary user, starts the program of an unpacked package under Xvfb,
 # opens the hall of fame from the menu and closes it, and checks that the
-# closing saved the table into the player's data folder.
+# closing saved the table into the player's data folder, where nothing was
+# made before.
 # Usage: play_installed.sh ROOT STARTING_FAME0
 set -eu
 
@@ -62,11 +63,9 @@ within 60 sh -c "xdotool search --all --onlyvisible --pid $game_pid --name '^З�
     || fail "the main window did not show"
 main=$(visible Зибрунки)
 
-# The start-up opening of level 0 has made the player's copy. Give it LF
-# line ends: only a save by the closing step brings the CR LF back.
-within 10 test -f "$saved" || fail "no player's copy of fame0 at start-up"
-cmp -s "$saved" "$starting" || fail "the player's copy is not the starting table"
-tr -d '\r' <"$starting" >"$saved"
+# Reading makes no file: the player's copy is made by the first save.
+sleep 2
+[ ! -e "$saved" ] || fail "the start-up opening made a player's copy of fame0"
 
 # "Игра" > "Зал славы", then "Закрыть".
 xdotool mousemove --window "$main" 20 10 click 1

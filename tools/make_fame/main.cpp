@@ -3,6 +3,7 @@
 // number of moths of the level. A fixed seed makes the same files every time.
 #include "famefile.h"
 #include "famename.h"
+#include "famestore.h"
 
 #include <QDir>
 #include <QStringList>
@@ -96,7 +97,7 @@ int main(int argc, char **argv)
             return 1;
         }
         const QString path = folder.filePath(QStringLiteral("fame") + digits);
-        if (!writeFameFile(path, encodeFameLines(lines))) {
+        if (!replaceFameFile(path, encodeFameLines(lines))) {
             std::fprintf(stderr, "make_fame: cannot write %s\n", qPrintable(path));
             return 1;
         }

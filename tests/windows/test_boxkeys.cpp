@@ -1,0 +1,100 @@
+// While a message box waits for the player, no key reaches the board or the
+// menu commands behind it, whichever window the window manager left the
+// focus on; the box itself still takes its keys, and once it is gone the
+// board takes them again.
+#include "Unit1.h"
+#include "cellcode.h"
+#include "errorbox.h"
+#include "gamefixture.h"
+#include "playfield.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QMessageBox *errorBox()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestBoxKeys : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<GameFixture> m_game;
+
+private slots:
+    void init()
+    {
+        m_game = std::make_unique<GameFixture>();
+        m_game->start();
+    }
+    void cleanup()
+    {
+        closeErrorBoxes();
+        m_game.reset();
+    }
+
+    void keysBehindABox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F2, a new game") << int(Qt::Key_F2) << int(Qt::NoModifier);
+        QTest::newRow("F1, the rules") << int(Qt::Key_F1) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Backspace, a step back")
+            << int(Qt::Key_Backspace) << int(Qt::AltModifier);
+        QTest::newRow("Space, the cursor") << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("an arrow") << int(Qt::Key_Left) << int(Qt::NoModifier);
+    }
+    void keysBehindABox()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        // The cursor is shown and a piece fired, so a step back is there to
+        // take: every key would change something if it got through.
+        Cell piece{0, Rows - 1};
+        while (!isPiece(Form1->game.board().at(piece)))
+            ++piece.c; // a deal leaves pieces on every row
+        QTest::mouseClick(Form1->Playfield, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(piece.c * 21 + 11, piece.r * 21 + 11));
+        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
+        QVERIFY(Form1->Playfield->cursorShown());
+        QVERIFY(Form1->N5001->isEnabled());
+        const Cell cursor = Form1->Playfield->cursorCell();
+        QSignalSpy newGames(Form1->N1, &QAction::triggered);
+        QSignalSpy rulesShown(Form1->N8, &QAction::triggered);
+        QSignalSpy stepsBack(Form1->N5001, &QAction::triggered);
+        QSignalSpy presses(Form1->Playfield, &PlayfieldControl::pressed);
+
+        showErrorBox(QStringLiteral("Cannot open file snd/Tear.wav"));
+        QVERIFY(errorBox());
+        Form1->activateWindow(); // the focus stays behind the box
+        QTest::keyClick(Form1->Playfield, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
+
+        QCOMPARE(newGames.count() + rulesShown.count() + stepsBack.count(), 0);
+        QCOMPARE(presses.count(), 0);
+        QCOMPARE(Form1->Playfield->cursorCell(), cursor);
+        QVERIFY(Form1->isEnabled());
+
+        // The box takes its own keys; then the board has them back.
+        QTest::keyClick(errorBox(), Qt::Key_Return);
+        QTRY_VERIFY(!errorBox());
+        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
+        QCOMPARE(presses.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestBoxKeys)
+#include "test_boxkeys.moc"

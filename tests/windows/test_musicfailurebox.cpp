@@ -1,0 +1,41 @@
+// The game's music loop with a sound font that turns out broken after the
+// music opened: the failure is reported once, like a missing music file, and
+// no new game reports it again or loads the font again. Run with the broken
+// system font of tests/support/brokenfont.sh (root).
+#include "Unit1.h"
+#include "audiodevice.h"
+#include "gamefixture.h"
+#include "musicsynthpool.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+class TestMusicFailureBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reportedOnceAcrossNewGames()
+    {
+        if (qgetenv("ZIB_BROKEN_SOUND_FONT") != "1")
+            QSKIP("needs the broken system font of tests/support/brokenfont.sh (root)");
+        GameFixture game;
+        game.start();
+        const QString failure = QStringLiteral("snd/music.mid: Cannot load the sound font %1.")
+                                    .arg(AudioDevice::shared()->soundFont());
+        QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
+
+        for (int newGame = 0; newGame < 3; ++newGame) {
+            Form1->N1->trigger(); // "Новая"
+            QTest::qWait(1200);   // two ticks of the music loop
+        }
+        QCOMPARE(errorBoxTexts(), QStringList{failure});
+        QCOMPARE(AudioDevice::shared()->musicSynths()->loadCount(), 1);
+        closeErrorBoxes();
+    }
+};
+
+QTEST_MAIN(TestMusicFailureBox)
+#include "test_musicfailurebox.moc"
