@@ -87,6 +87,7 @@ public:
     void PlayEffectSound();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override; // the close query
 
 private:
@@ -96,6 +97,8 @@ private:
     void showNewBoard();
     void showScore(int score);
     void startMusic();
+    QWidget *openSecondaryWindow() const;
+    void answerWhileDisabled();
 
     // The steps of a press as the game reports them, drawn and played here.
     void fired(const Shot &shot) override;
