@@ -173,4 +173,16 @@ void bringToFront(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+    // Asked through the window manager, the activation carries the time of
+    // the game's last input; a manager that prevents focus stealing (xfwm4)
+    // turns it down when the player came back through the task bar or a
+    // pager, which sends the game no input. While one of the game's windows
+    // has the focus, the game may hand it on to another of its own directly.
+    xcb_connection_t *connection = x11Connection();
+    if (connection && QGuiApplication::focusWindow() && window->windowHandle() &&
+        window->windowHandle()->isExposed()) {
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()),
+                            XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    }
 }

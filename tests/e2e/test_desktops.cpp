@@ -364,14 +364,16 @@ void TestDesktops::minimisedWindowComesBack()
 
     QVERIFY(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), secondary})
                 .exitCode == 0);
-    // Minimised alone, or together with the main window it belongs to.
-    QVERIFY2(waitFor([&] { return iconic(secondary) || !m_game->running(); }, 15s) ||
-                 activeWindow() == secondary,
-             "the window was neither minimised nor kept");
+    // Minimised alone, or together with the main window it belongs to; some
+    // managers keep a dialog up and only move the focus to the main window.
+    waitFor([&] { return iconic(secondary) || activeWindow() != secondary; }, 15s);
 
-    // The player activates the main window (the task bar, a click).
+    // The player comes back to the main window (the task bar) and clicks it.
     QVERIFY(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), m_main})
                 .exitCode == 0);
+    QVERIFY(waitFor([&] { return !iconic(m_main); }, 15s));
+    if (activeWindow() != secondary)
+        QVERIFY(m_desktop->click(m_main, {240, 5}));
     const bool back = waitFor(
         [&] { return !iconic(secondary) && !iconic(m_main) && activeWindow() == secondary; }, 20s);
     QVERIFY2(back, qPrintable(QStringLiteral("%1 iconic %2, active %3")
@@ -456,6 +458,12 @@ void TestDesktops::closeRequests()
         return;
     const QString secondary = open(keys, title);
     QVERIFY2(!secondary.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    // The game-over window asks for the exit when asked to close; a manager
+    // that offers no closing where the frame has none (KWin) passes no
+    // request on, and the window simply stays.
+    if (title == GameOverTitle && !property(secondary, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"))
+                                       .contains(QStringLiteral("_NET_WM_ACTION_CLOSE")))
+        expected = GameOverTitle;
     QVERIFY(m_desktop
                 ->run(QStringLiteral("wmctrl"),
                       {QStringLiteral("-i"), QStringLiteral("-c"), toMain ? m_main : secondary})
