@@ -1,9 +1,9 @@
 // What the windows tell the desktop and how they hold up against it, with
 // the real windows: every secondary window belongs to the main window, the
-// disabled main window always has a window to answer for it, nothing of
-// fixed size is maximised or made fullscreen, and the hall of fame is left
-// by "Закрыть" only. What a window manager makes of it is tested under the
-// managers themselves (tests/e2e/test_desktops).
+// disabled main window always has a window to answer for it, and the hall
+// of fame is left by "Закрыть" only. What a window manager makes of it is
+// tested under the managers themselves (tests/e2e/test_desktops), as are
+// maximise and fullscreen requests, which the offscreen platform ignores.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -170,35 +170,6 @@ private slots:
         QVERIFY(Form1->isVisible());
     }
 
-    void fixedSizeRefusesMaximiseAndFullscreen_data()
-    {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("state");
-        for (const auto &[item, name] :
-             {std::pair{"", "Form1"}, std::pair{"N2", "form2x"}, std::pair{"N15", "gover"},
-              std::pair{"N4", "topten"}, std::pair{"N8", "rules"}, std::pair{"N11", "aboutbox1"}}) {
-            QTest::addRow("%s fullscreen", name) << item << name << int(Qt::WindowFullScreen);
-            QTest::addRow("%s maximised", name) << item << name << int(Qt::WindowMaximized);
-        }
-    }
-    void fixedSizeRefusesMaximiseAndFullscreen()
-    {
-        QFETCH(QString, item);
-        QFETCH(QString, name);
-        QFETCH(int, state);
-        if (!item.isEmpty())
-            trigger(item);
-        QWidget *shown = window(name);
-        QVERIFY(shown->isVisible());
-        const QSize size = shown->size();
-        // As a desktop's request arrives: the window's state is changed.
-        shown->windowHandle()->setWindowStates(Qt::WindowStates(state));
-        QTRY_VERIFY(!(shown->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)));
-        QTRY_COMPARE(shown->size(), size);
-        QVERIFY(shown->isVisible());
-    }
-
     // With the main window hidden, a minimised game-over window (or the
     // exit confirmation it asked for) would leave nothing on the screen.
     void nothingMinimisedWhileTheMainWindowIsHidden_data()
@@ -239,18 +210,18 @@ private slots:
     void hallOfFameClosedByItsButtonOnly_data()
     {
         QTest::addColumn<bool>("entry");
-        QTest::addColumn<bool>("spontaneous"); // as the desktop's request arrives
-        QTest::newRow("viewing, from the desktop") << false << true;
-        QTest::newRow("viewing, from a compositor") << false << false;
-        QTest::newRow("entry offered, from the desktop") << true << true;
-        QTest::newRow("entry offered, from a compositor") << true << false;
+        QTest::addColumn<bool>("throughPlatform"); // or through the widget
+        QTest::newRow("viewing, platform window") << false << true;
+        QTest::newRow("viewing, widget") << false << false;
+        QTest::newRow("entry offered, platform window") << true << true;
+        QTest::newRow("entry offered, widget") << true << false;
     }
     // Whatever the close request's origin, the window stays with the entry
     // still offered and the main window waiting; "Закрыть" then saves.
     void hallOfFameClosedByItsButtonOnly()
     {
         QFETCH(bool, entry);
-        QFETCH(bool, spontaneous);
+        QFETCH(bool, throughPlatform);
         QFile file(m_game->folder.path() + QStringLiteral("/fame/fame0"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
@@ -263,7 +234,7 @@ private slots:
         QCOMPARE(topten->Edit1->isEnabled(), entry);
 
         for (int request = 0; request < 2; ++request) {
-            if (spontaneous)
+            if (throughPlatform)
                 topten->windowHandle()->close();
             else
                 topten->close();
