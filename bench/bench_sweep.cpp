@@ -59,15 +59,16 @@ int main(int argc, char **argv)
         collapseColumns(board);
         pieces = board.pieceCount();
         Form1->game.startFrom(board);
-        Form1->molb->setValue(0); // the last moth is gone
+        Form1->molb->setValue(0); // shown as the game now holds it: no moth left
         Form1->Playfield->RedrawBoard(board);
         settle(300);
 
         // A left press on the grey strip fires nothing; the outcome step
-        // then finds the gauge at 0 and runs the sweep and the hand-off.
+        // then finds no moth left in the game and runs the sweep and the
+        // hand-off.
         QElapsedTimer clock;
         clock.start();
-        Form1->PlayfieldMouseDown(Qt::LeftButton, 0, 0);
+        Form1->PlayfieldMouseDown(Qt::LeftButton, std::nullopt);
         syncWithServer();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (Form1->game.score() != pieces * 100 || Form1->game.board().pieceCount() != 0 ||

@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     clock.step("exit confirmation");
     auto goverWindow = std::make_unique<Tgover>();
     clock.step("game-over window");
-    auto toptenWindow = std::make_unique<Ttopten>(*form1, form1->game, form1.get());
+    auto toptenWindow = std::make_unique<Ttopten>(form1->game.level(), form1.get());
     clock.step("hall of fame");
     auto rulesWindow = std::make_unique<Trules>();
     clock.step("rules");

@@ -6,6 +6,7 @@
 // every figure includes the X server, as a player would see it.
 #include "desktop.h"
 #include "gameundertest.h"
+#include "playfield.h"
 #include "probetools.h"
 #include "rules.h"
 #include "screenboard.h"
@@ -193,9 +194,7 @@ void measurePresses(const Desktop &desktop, const XView &screen, int presses)
             }
         if (!chosen)
             fail("no piece left to press");
-        const QRect square(started.playfield +
-                               QPoint(chosen->c * CellSize + 1, chosen->r * CellSize + 1),
-                           QSize(TileSize, TileSize));
+        const QRect square = PlayfieldControl::cellSquare(*chosen).translated(started.playfield);
         const QPoint centre = square.center();
 
         screen.pressAt(started.window, centre, true);

@@ -92,14 +92,25 @@ PlayfieldControl::PlayfieldControl(QWidget *parent)
     m_picture.fill(PlayfieldGrey);
 }
 
-QRect PlayfieldControl::cellSquare(int c, int r)
+QRect PlayfieldControl::cellSquare(Cell cell)
 {
-    return {c * TileSize + 1, r * TileSize + 1, TileSize, TileSize};
+    return {cell.c * TileSize + 1, cell.r * TileSize + 1, TileSize, TileSize};
+}
+
+std::optional<Cell> PlayfieldControl::cellAt(QPoint point)
+{
+    // Shifted by the strip, a point inside the squares divides into its cell;
+    // the test comes first, as a division rounds towards zero.
+    const int x = point.x() - 1;
+    const int y = point.y() - 1;
+    if (x < 0 || y < 0 || x >= Columns * TileSize || y >= Rows * TileSize)
+        return std::nullopt;
+    return Cell{x / TileSize, y / TileSize};
 }
 
 void PlayfieldControl::DrawTile(Tile tile, int c, int r)
 {
-    const QRect square = cellSquare(c, r);
+    const QRect square = cellSquare({c, r});
     QPainter painter(&m_picture);
     painter.drawImage(square.topLeft(), tileImage(tile));
     if (touchesCursor({c, r})) {
@@ -178,16 +189,16 @@ void PlayfieldControl::paintEvent(QPaintEvent *event)
     if (m_board) {
         const Targets targets = targetsOf(m_board->at(m_cursor), m_cursor);
         for (const Cell target : targets.list())
-            drawTargetMark(painter, cellSquare(target.c, target.r));
+            drawTargetMark(painter, cellSquare(target));
     }
-    drawCursor(painter, cellSquare(m_cursor.c, m_cursor.r));
+    drawCursor(painter, cellSquare(m_cursor));
 }
 
 void PlayfieldControl::mousePressEvent(QMouseEvent *event)
 {
     // A player back on the mouse should not see a second place chosen.
     hideCursor();
-    emit pressed(event->button(), event->position().toPoint());
+    emit pressed(event->button(), cellAt(event->position().toPoint()));
 }
 
 void PlayfieldControl::keyPressEvent(QKeyEvent *event)
@@ -222,7 +233,7 @@ void PlayfieldControl::keyPressEvent(QKeyEvent *event)
             moveCursor(0, 0);
             break;
         }
-        emit pressed(Qt::LeftButton, cellSquare(m_cursor.c, m_cursor.r).center());
+        emit pressed(Qt::LeftButton, m_cursor);
         break;
     default:
         QWidget::keyPressEvent(event);

@@ -1,5 +1,5 @@
 // The playfield control: shows the top-left of the off-screen playfield
-// picture at 1:1 and reports mouse presses in picture coordinates. It can
+// picture at 1:1 and reports presses with the cell they land on. It can
 // also be played from the keyboard, through a cell cursor drawn over the
 // picture, and tells screen readers what the cursor's cell holds.
 #pragma once
@@ -10,12 +10,17 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 class PlayfieldControl : public QWidget
 {
     Q_OBJECT
 public:
+    // The picture is larger than the board's squares, as the window was
+    // laid out; only its top-left part is ever drawn or shown.
     static constexpr QSize PictureSize{446, 340};
-    static constexpr QSize ControlSize{443, 296};
+    // The cells' squares with the one-pixel grey strip around them.
+    static constexpr QSize ControlSize{Columns * TileSize + 2, Rows *TileSize + 2};
 
     explicit PlayfieldControl(QWidget *parent = nullptr);
 
@@ -44,15 +49,22 @@ public:
     bool cursorShown() const { return m_cursorShown; }
     Cell cursorCell() const { return m_cursor; }
 
+    // Cell (c, r) covers x = c*21+1 .. c*21+21 and y = r*21+1 .. r*21+21 of
+    // the picture, and so of the control; the one-pixel strips around the
+    // squares belong to no cell.
+    static QRect cellSquare(Cell cell);
+    static std::optional<Cell> cellAt(QPoint point);
+
     // What a screen reader says for a cell: what it holds, then its column
     // and row counted from 1.
     static QString cellSpeech(CellCode code, Cell cell);
 
 signals:
-    // Every press on the enabled control, with the point in picture pixels.
-    // Space or Enter on the keyboard cursor's cell reports a left press at
-    // the cell's centre, so keyboard and mouse play run the same handler.
-    void pressed(Qt::MouseButton button, QPoint point);
+    // Every press on the enabled control, with the cell under it; a press on
+    // the grey strip around the cells has none. Space or Enter on the
+    // keyboard cursor reports a left press on its cell, so keyboard and
+    // mouse play run the same handler.
+    void pressed(Qt::MouseButton button, std::optional<Cell> cell);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,7 +73,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    static QRect cellSquare(int c, int r);
     bool cursorDrawn() const;
     bool touchesCursor(Cell cell) const;
     void moveCursor(int dc, int dr);

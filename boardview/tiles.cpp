@@ -9,10 +9,16 @@ constexpr QRgb Black = qRgb(0, 0, 0);
 constexpr QRgb Red = qRgb(255, 0, 0);
 constexpr QRgb Yellow = qRgb(255, 255, 0);
 
-bool onFrame(int x, int y) { return x == 0 || x == 20 || y == 0 || y == 20; }
+bool onFrame(int x, int y)
+{
+    return x == 0 || x == 20 || y == 0 || y == 20;
+}
 
 // The black parts of the four arrow tiles, each with its centre line.
-bool upArrow(int x, int y) { return y == 10 || (1 <= y && y <= 9 && 11 - y <= x && x <= 9 + y); }
+bool upArrow(int x, int y)
+{
+    return y == 10 || (1 <= y && y <= 9 && 11 - y <= x && x <= 9 + y);
+}
 bool downArrow(int x, int y)
 {
     return y == 10 || (11 <= y && y <= 19 && y - 9 <= x && x <= 29 - y);
@@ -35,15 +41,15 @@ bool rightArrow(int x, int y)
 }
 bool allArrows(int x, int y)
 {
-    return (1 <= y && y <= 5 && 11 - y <= x && x <= 9 + y)
-           || (15 <= y && y <= 19 && y - 9 <= x && x <= 29 - y)
-           || (1 <= x && x <= 5 && 11 - x <= y && y <= 9 + x)
-           || (15 <= x && x <= 19 && x - 9 <= y && y <= 29 - x);
+    return (1 <= y && y <= 5 && 11 - y <= x && x <= 9 + y) ||
+           (15 <= y && y <= 19 && y - 9 <= x && x <= 29 - y) ||
+           (1 <= x && x <= 5 && 11 - x <= y && y <= 9 + x) ||
+           (15 <= x && x <= 19 && x - 9 <= y && y <= 29 - x);
 }
 bool explosionCross(int x, int y)
 {
-    return 1 <= x && x <= 19 && 1 <= y && y <= 19
-           && (std::abs(x - y) <= 1 || std::abs(x + y - 20) <= 1);
+    return 1 <= x && x <= 19 && 1 <= y && y <= 19 &&
+           (std::abs(x - y) <= 1 || std::abs(x + y - 20) <= 1);
 }
 
 QImage filled(QRgb colour)
@@ -54,8 +60,7 @@ QImage filled(QRgb colour)
 }
 
 // A framed tile of one colour with a black shape on it.
-template<typename Shape>
-QImage arrowTile(QRgb colour, Shape shape)
+template <typename Shape> QImage arrowTile(QRgb colour, Shape shape)
 {
     QImage image = filled(colour);
     for (int y = 0; y < TileSize; ++y)
@@ -112,10 +117,17 @@ QImage mothTile()
         for (int x = 0; x <= Middle; ++x) {
             QRgb colour = White;
             switch (leftHalf[y][x]) {
-            case '#': colour = Black; break;
-            case 'o': colour = Olive; break;
-            case 'R': colour = Red; break;
-            default: break;
+            case '#':
+                colour = Black;
+                break;
+            case 'o':
+                colour = Olive;
+                break;
+            case 'R':
+                colour = Red;
+                break;
+            default:
+                break;
             }
             image.setPixel(x, y, colour);
             image.setPixel(TileSize - 1 - x, y, colour);
@@ -127,14 +139,22 @@ QImage mothTile()
 QImage makeTile(Tile tile)
 {
     switch (tile) {
-    case Tile::No: return filled(PlayfieldGrey);
-    case Tile::Expl: return explosionTile();
-    case Tile::All: return arrowTile(Red, allArrows);
-    case Tile::Rt: return arrowTile(qRgb(128, 255, 255), rightArrow);
-    case Tile::Lt: return arrowTile(Yellow, leftArrow);
-    case Tile::Dn: return arrowTile(qRgb(0, 255, 0), downArrow);
-    case Tile::Up: return arrowTile(qRgb(255, 0, 255), upArrow);
-    case Tile::Ml: return mothTile();
+    case Tile::No:
+        return filled(PlayfieldGrey);
+    case Tile::Expl:
+        return explosionTile();
+    case Tile::All:
+        return arrowTile(Red, allArrows);
+    case Tile::Rt:
+        return arrowTile(qRgb(128, 255, 255), rightArrow);
+    case Tile::Lt:
+        return arrowTile(Yellow, leftArrow);
+    case Tile::Dn:
+        return arrowTile(qRgb(0, 255, 0), downArrow);
+    case Tile::Up:
+        return arrowTile(qRgb(255, 0, 255), upArrow);
+    case Tile::Ml:
+        return mothTile();
     }
     return filled(PlayfieldGrey);
 }
@@ -143,9 +163,9 @@ QImage makeTile(Tile tile)
 
 const QImage &tileImage(Tile tile)
 {
-    static const std::array<QImage, 8> tiles = [] {
-        std::array<QImage, 8> made;
-        for (int t = 0; t < 8; ++t)
+    static const std::array<QImage, TileKinds> tiles = [] {
+        std::array<QImage, TileKinds> made;
+        for (int t = 0; t < TileKinds; ++t)
             made[t] = makeTile(Tile(t));
         return made;
     }();
@@ -155,13 +175,20 @@ const QImage &tileImage(Tile tile)
 Tile TileForCode(CellCode code)
 {
     switch (code) {
-    case CellCode::No: return Tile::No;
-    case CellCode::U: return Tile::Up;
-    case CellCode::D: return Tile::Dn;
-    case CellCode::L: return Tile::Lt;
-    case CellCode::R: return Tile::Rt;
-    case CellCode::A: return Tile::All;
-    case CellCode::E: return Tile::Ml;
+    case CellCode::No:
+        return Tile::No;
+    case CellCode::U:
+        return Tile::Up;
+    case CellCode::D:
+        return Tile::Dn;
+    case CellCode::L:
+        return Tile::Lt;
+    case CellCode::R:
+        return Tile::Rt;
+    case CellCode::A:
+        return Tile::All;
+    case CellCode::E:
+        return Tile::Ml;
     }
     return Tile::No;
 }

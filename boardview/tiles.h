@@ -5,7 +5,18 @@
 
 #include <QImage>
 
-enum class Tile { No, Expl, All, Rt, Lt, Dn, Up, Ml };
+enum class Tile
+{
+    No,
+    Expl,
+    All,
+    Rt,
+    Lt,
+    Dn,
+    Up,
+    Ml
+};
+constexpr int TileKinds = int(Tile::Ml) + 1;
 
 constexpr int TileSize = 21;
 

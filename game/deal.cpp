@@ -1,10 +1,12 @@
 #include "deal.h"
 
+#include <iterator>
+
 Board deal(int level, GameRandom &random)
 {
     static constexpr CellCode pieces[] = {CellCode::U, CellCode::D, CellCode::L, CellCode::R,
                                           CellCode::A};
-    std::uniform_int_distribution<int> pieceDraw(0, 4);
+    std::uniform_int_distribution<int> pieceDraw(0, int(std::size(pieces)) - 1);
     std::uniform_int_distribution<int> columnDraw(0, Columns - 1);
     std::uniform_int_distribution<int> rowDraw(0, Rows - 1);
 

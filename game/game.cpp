@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -75,38 +76,71 @@ bool Game::isLost() const
     return m_board.pieceCount() == 0 && m_board.mothCount() > 0;
 }
 
+// Tells the view each step of a press until the view throws. From then on
+// the press goes on untold, and the first error waits for the press's end.
+class Game::Reporter
+{
+public:
+    explicit Reporter(PressView &view) : m_view(view) {}
+
+    template <typename Step> void tell(const Step &step)
+    {
+        if (m_failure)
+            return;
+        try {
+            step(m_view);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
+    void rethrowFailure() const
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    PressView &m_view;
+    std::exception_ptr m_failure;
+};
+
 void Game::press(Button button, std::optional<Cell> cell, PressView &view)
 {
+    Reporter reporter(view);
     if (button == Button::Left) {
         if (cell) {
             if (const std::optional<Shot> shot = fire(*cell))
-                view.fired(*shot);
+                reporter.tell([&shot](PressView &v) { v.fired(*shot); });
         }
-        view.settled(settle());
-        outcome(view);
+        const ColumnSet moved = settle();
+        reporter.tell([&moved](PressView &v) { v.settled(moved); });
+        outcome(reporter);
     }
-    view.collapsed(collapse());
+    const bool boardMoved = collapse();
+    reporter.tell([boardMoved](PressView &v) { v.collapsed(boardMoved); });
+    reporter.rethrowFailure();
 }
 
 // Both checks run in every left press, the loss first; with the moths left
 // always equal to the moths on the board at most one of them succeeds.
-void Game::outcome(PressView &view)
+void Game::outcome(Reporter &reporter)
 {
-    view.scoreShown(m_score);
+    reporter.tell([this](PressView &v) { v.scoreShown(m_score); });
     if (isLost())
-        view.lost();
+        reporter.tell([](PressView &v) { v.lost(); });
     if (isWon()) {
-        bonusSweep(view);
+        bonusSweep(reporter);
         m_canStepBack = false; // the sweep cannot be undone
-        view.won(m_score);
+        reporter.tell([this](PressView &v) { v.won(m_score); });
     }
 }
 
-void Game::bonusSweep(PressView &view)
+void Game::bonusSweep(Reporter &reporter)
 {
-    for (const Cell cell : sweepCells()) {
+    for (const Cell cell : sweepOrder(m_board)) {
         m_score += PointsPerPieceLeft;
-        view.sweptPiece(cell, m_score);
+        reporter.tell([cell, this](PressView &v) { v.sweptPiece(cell, m_score); });
         m_board.at(cell) = CellCode::No;
     }
 }
@@ -120,4 +154,18 @@ bool Game::stepBack()
     m_score = m_undoScore;
     m_canStepBack = false;
     return true;
+}
+
+PressReport playPress(Board &board, Cell at)
+{
+    struct ShotRecorder final : PressView
+    {
+        PressReport report;
+        void fired(const Shot &shot) override { report = {true, shot.mothsHit()}; }
+    } recorder;
+    Game game;
+    game.startFrom(board);
+    game.press(Game::Button::Left, at, recorder);
+    board = game.board();
+    return recorder.report;
 }

@@ -7,7 +7,6 @@
 #include "pressview.h"
 
 #include <optional>
-#include <vector>
 
 class Game
 {
@@ -36,6 +35,11 @@ public:
     // press fires the piece in its cell (if the cell holds one), then runs
     // the drop pass and the outcome; every press, whatever its button and
     // even outside the cells, ends with the column collapse.
+    //
+    // The press always runs to its end: should the view throw, it is told
+    // nothing more, the remaining steps still run on the board, and then the
+    // first error goes on to the caller. So a press is never left fired but
+    // not settled, nor won but not swept.
     enum class Button
     {
         Left,
@@ -43,25 +47,27 @@ public:
     };
     void press(Button button, std::optional<Cell> cell, PressView &view);
 
-    // The steps of a press, each on its own. fire() takes the undo snapshot
-    // first; it fires nothing unless the cell holds a piece.
-    std::optional<Shot> fire(Cell at);
-    ColumnSet settle() { return dropPass(m_board); }
     bool isLost() const;
     bool isWon() const { return m_mothsLeft == 0; }
-    // The cells the bonus sweep blows up, in its order.
-    std::vector<Cell> sweepCells() const { return sweepOrder(m_board); }
-    // Returns whether the whole board is to be redrawn.
-    bool collapse() { return collapseColumns(m_board); }
 
     // Puts back board, moths left and score as they were just before the
     // last fired piece, once; false when there is nothing to step back to.
     bool stepBack();
 
 private:
+    class Reporter;
+
+    // The steps of a press, private so that nothing can run them out of the
+    // press's order. fire() takes the undo snapshot first; it fires nothing
+    // unless the cell holds a piece.
+    std::optional<Shot> fire(Cell at);
+    ColumnSet settle() { return dropPass(m_board); }
+    void outcome(Reporter &reporter);
+    void bonusSweep(Reporter &reporter);
+    // Returns whether the whole board is to be redrawn.
+    bool collapse() { return collapseColumns(m_board); }
+
     void setMothsLeft(int moths);
-    void outcome(PressView &view);
-    void bonusSweep(PressView &view);
 
     int m_level = MinLevel;
     Board m_board;
@@ -75,3 +81,14 @@ private:
     int m_undoMothsLeft = 0;
     int m_undoScore = 0;
 };
+
+// A whole left press on a cell of a board, played by the game model on its
+// own with nothing shown: fire the piece (if the cell holds one), drop pass,
+// outcome (the bonus sweep of a win included), column collapse. For tools,
+// benchmarks and checks that need only the resulting board.
+struct PressReport
+{
+    bool fired = false;
+    int mothsHit = 0;
+};
+PressReport playPress(Board &board, Cell at);

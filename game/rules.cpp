@@ -1,7 +1,5 @@
 #include "rules.h"
 
-#include "game.h"
-
 namespace {
 
 Cell leftOf(Cell at)
@@ -41,21 +39,6 @@ Targets targetsOf(CellCode piece, Cell at)
         break;
     }
     return {};
-}
-
-bool cellHit(Cell cell, int x, int y)
-{
-    return cell.c * CellSize + 1 <= x && x <= cell.c * CellSize + CellSize &&
-           cell.r * CellSize + 1 <= y && y <= cell.r * CellSize + CellSize;
-}
-
-std::optional<Cell> cellAt(int x, int y)
-{
-    for (int c = 0; c < Columns; ++c)
-        for (int r = 0; r < Rows; ++r)
-            if (cellHit({c, r}, x, y))
-                return Cell{c, r};
-    return std::nullopt;
 }
 
 bool resolveTarget(Board &board, Cell target)
@@ -114,18 +97,4 @@ std::vector<Cell> sweepOrder(const Board &board)
             if (board[c][r] != CellCode::No)
                 cells.push_back({c, r});
     return cells;
-}
-
-PressReport playPress(Board &board, Cell at)
-{
-    struct ShotRecorder final : PressView
-    {
-        PressReport report;
-        void fired(const Shot &shot) override { report = {true, shot.mothsHit()}; }
-    } recorder;
-    Game game;
-    game.startFrom(board);
-    game.press(Game::Button::Left, at, recorder);
-    board = game.board();
-    return recorder.report;
 }

@@ -22,13 +22,6 @@ struct Targets
 
 Targets targetsOf(CellCode piece, Cell at);
 
-// The cell of the playfield picture under a point, if any. Cell (c, r) covers
-// x = c*21+1 .. c*21+21 and y = r*21+1 .. r*21+21; the one-pixel strips
-// around the squares belong to no cell.
-constexpr int CellSize = 21;
-bool cellHit(Cell cell, int x, int y);
-std::optional<Cell> cellAt(int x, int y);
-
 // Empties a target cell. A piece hit as a target does not fire: there is no
 // chain reaction. Returns whether a moth was destroyed.
 bool resolveTarget(Board &board, Cell target);
@@ -45,14 +38,3 @@ bool collapseColumns(Board &board);
 // The cells the bonus sweep blows up after a win: row by row from the top,
 // left to right within a row.
 std::vector<Cell> sweepOrder(const Board &board);
-
-// A whole left press on a cell, played by the game model on its own with
-// nothing shown: fire the piece (if the cell holds one), drop pass, outcome
-// (the bonus sweep of a win included), column collapse. For tools,
-// benchmarks and checks that need only the resulting board.
-struct PressReport
-{
-    bool fired = false;
-    int mothsHit = 0;
-};
-PressReport playPress(Board &board, Cell at);

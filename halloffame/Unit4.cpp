@@ -8,9 +8,9 @@
 #include "fameranking.h"
 #include "famesave.h"
 #include "fonts.h"
-#include "game.h"
 #include "namefield.h"
 #include "windowframe.h"
+#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -111,10 +111,10 @@ QString joinedLines(const QStringList &lines)
 
 } // namespace
 
-Ttopten::Ttopten(FameHandOff &handOff, const Game &game, QWidget *mainWindow)
+Ttopten::Ttopten(int level, QWidget *mainWindow)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowStaysOnTopHint),
-      m_handOff(handOff), m_game(game), m_mainWindow(mainWindow)
+      m_mainWindow(mainWindow), m_level(level)
 {
     topten = this;
     setObjectName(QStringLiteral("topten"));
@@ -213,9 +213,26 @@ void Ttopten::closeEvent(QCloseEvent *event)
 
 // ---- Opening ---------------------------------------------------------------
 
+void Ttopten::offerEntry(int level, int points)
+{
+    fameLevel = QString::number(level);
+    famePoints = QString::number(points);
+    korobka = famePoints;
+    fameEntryPending = true;
+    m_level = level;
+    showWindow(this);
+}
+
+void Ttopten::showTable(int level)
+{
+    fameEntryPending = false;
+    m_level = level;
+    showWindow(this);
+}
+
 void Ttopten::FormCreate()
 {
-    const QString digits = QString::number(m_game.level());
+    const QString digits = QString::number(m_level);
     levno->setText(QStringLiteral("( уровень ") + digits + QStringLiteral(" )"));
     fitToWidth(levno);
     repaint();
@@ -267,7 +284,7 @@ void Ttopten::qualification()
     // An opening from the menu never offers an entry, whatever korobka holds.
     bool offer = false;
     try {
-        if (m_handOff.fameEntryPending)
+        if (fameEntryPending)
             offer = reachesTable(comparablePoints(korobka), fameTable);
     } catch (const FamePointsError &) {
         setEntryControlsEnabled(false);
@@ -293,24 +310,21 @@ void Ttopten::Edit1KeyDown(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    m_handOff.playerName = nameSubmittedWithEnter(Edit1->text());
+    playerName = nameSubmittedWithEnter(Edit1->text());
     RankEntry();
     endOfEntry();
 }
 
 void Ttopten::Button2Click()
 {
-    m_handOff.playerName = nameSubmittedWithOk(Edit1->text());
+    playerName = nameSubmittedWithOk(Edit1->text());
     RankEntry();
     endOfEntry();
 }
 
 void Ttopten::RankEntry()
 {
-    const FameRow entry{m_handOff.playerName, m_handOff.fameLevel, m_handOff.famePoints};
-    if (!isWellFormedFameField(entry.level))
-        throw FamePointsError(
-            QStringLiteral("\"%1\" is not a level").arg(entry.level).toStdString());
+    const FameRow entry{playerName, fameLevel, famePoints};
     rankEntry(displayedTable, fameTable, entry);
     m_entry = entry;
     showDisplayedTable();
@@ -323,7 +337,7 @@ void Ttopten::endOfEntry()
     Edit1->setEnabled(false);
     Edit1->repaint();
     Button2->setEnabled(false);
-    m_handOff.fameEntryPending = false;
+    fameEntryPending = false;
 }
 
 // ---- Closing ---------------------------------------------------------------
@@ -381,7 +395,7 @@ void Ttopten::offerRetryOrLeave()
 // The last steps of the closing step, also the way out without saving.
 void Ttopten::finishClosing()
 {
-    m_handOff.fameEntryPending = false;
+    fameEntryPending = false;
     hide();
     m_mainWindow->setEnabled(true);
 }

@@ -2,7 +2,6 @@
 // of a won game's result under the player's name.
 #pragma once
 
-#include "famehandoff.h"
 #include "famelocation.h"
 #include "famerow.h"
 
@@ -12,7 +11,6 @@
 
 #include <optional>
 
-class Game;
 class NameField;
 class QFrame;
 class QLabel;
@@ -25,14 +23,26 @@ class Ttopten : public QWidget
     Q_OBJECT
 public:
     // Builds the window hidden and runs the opening step for the level of
-    // the game in play; a missing or damaged fame file is reported, never
-    // fatal. The main window is the one that closing enables again.
-    Ttopten(FameHandOff &handOff, const Game &game, QWidget *mainWindow);
+    // the game in play, which it is given; a missing or damaged fame file is
+    // reported, never fatal. The main window is the one that closing
+    // enables again.
+    Ttopten(int level, QWidget *mainWindow);
     ~Ttopten() override;
 
-    // The won game's score as handed over, which the qualification compares
-    // with the table: the same text as famePoints, "0" until a game is won.
+    // The hand-off from a won game: shows the table of its level and offers
+    // the entry of its points there, if they reach the table.
+    void offerEntry(int level, int points);
+    // Shows the table of a level for viewing: no entry is offered.
+    void showTable(int level);
+
+    // The hand-off's own names. Only the two calls above and this window's
+    // handlers write them; the window alone decides whether an entry waits.
+    QString fameLevel = QStringLiteral("0");  // the won game's level, in decimal digits
+    QString famePoints = QStringLiteral("0"); // its final score, bonus included
+    // The same score, which the qualification compares with the table.
     QString korobka = QStringLiteral("0");
+    bool fameEntryPending = false; // a won game waits for its entry
+    QString playerName;            // the name of the entry being submitted
 
     // The level's file as built at the last opening, and its table as loaded
     // then; the ranking compares against that table.
@@ -79,9 +89,8 @@ private:
     void offerRetryOrLeave();
     void finishClosing();
 
-    FameHandOff &m_handOff;
-    const Game &m_game;
     QWidget *m_mainWindow;
+    int m_level;                 // the level whose table the next opening shows
     FameLocation m_fameLocation; // where fameFile is read and saved for this player
     QPointer<QMessageBox> m_saveFailedBox;
     // What this opening read and made, so closing can tell whether another

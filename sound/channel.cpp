@@ -37,11 +37,6 @@ Channel::Channel(const QString &fileName, bool autoOpen, QObject *parent)
 
 Channel::~Channel() = default;
 
-QString Channel::FileName() const
-{
-    return d->fileName;
-}
-
 void Channel::Open()
 {
     Close();

@@ -9,15 +9,12 @@
 
 #include <memory>
 
+// The modes a channel can be found in: closed, open and still, or playing.
 enum class ChannelMode
 {
     NotReady,
     Stopped,
-    Playing,
-    Recording,
-    Seeking,
-    Paused,
-    Open
+    Playing
 };
 
 class Channel : public QObject
@@ -33,8 +30,6 @@ public:
     // the background. The first channel would do it anyway; start-up calls
     // this first, so the loading overlaps the building of the windows.
     static void prepareDevice();
-
-    QString FileName() const;
 
     // Closes the channel if open, then opens the file at its start.
     // Throws ChannelError with the device's error text, or "Unknown error code".

@@ -35,8 +35,19 @@ const QString MusicOffText = QStringLiteral("Музыка - выкл");
 
 // The status panels' texts are short for the eye; a screen reader is told
 // what each panel is, and the music panel in whole words.
-const QString PanelRoles[] = {QStringLiteral("Счет"), QStringLiteral("Музыка"),
-                              QStringLiteral("Уровень сложности"), QStringLiteral("Подсказка")};
+const QString PanelRoles[TForm1::StatusPanels] = {QStringLiteral("Счет"), QStringLiteral("Музыка"),
+                                                  QStringLiteral("Уровень сложности"),
+                                                  QStringLiteral("Подсказка")};
+
+// The window's design: the client area below the menu bar, the playfield's
+// place in it, the raised frame around the playfield, and the gauge below
+// the frame, as wide as it.
+constexpr QSize ClientSize{485, 354};
+constexpr QPoint PlayfieldPlace{17, 3};
+constexpr QMargins PlayfieldFrame{3, 3, 4, 3};
+constexpr int GaugeGap = 13;
+constexpr int GaugeHeight = 25;
+constexpr int StatusBarHeight = 22;
 
 QString spokenMusicState(const QString &panelText)
 {
@@ -88,37 +99,42 @@ TForm1::~TForm1()
 void TForm1::buildLayout()
 {
     auto *client = new QWidget(this);
-    client->setFixedSize(485, 354);
+    client->setFixedSize(ClientSize);
     setCentralWidget(client);
 
+    const QRect playfieldArea(PlayfieldPlace, PlayfieldControl::ControlSize);
+    const QRect frameArea = playfieldArea.marginsAdded(PlayfieldFrame);
     auto *Bevel1 = new QFrame(client);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Raised);
     Bevel1->setLineWidth(1);
     Bevel1->setMidLineWidth(0);
-    Bevel1->setGeometry(14, 0, 450, 302);
+    Bevel1->setGeometry(frameArea);
 
     Playfield = new PlayfieldControl(client);
-    Playfield->move(17, 3);
+    Playfield->move(playfieldArea.topLeft());
     Playfield->setBoard(&game.board());
     Playfield->setFocus(); // the board takes the keys when the window opens
-    connect(Playfield, &PlayfieldControl::pressed, this, [this](Qt::MouseButton button, QPoint at) {
-        runHandler([&] { PlayfieldMouseDown(button, at.x(), at.y()); });
-    });
+    connect(Playfield, &PlayfieldControl::pressed, this,
+            [this](Qt::MouseButton button, std::optional<Cell> cell) {
+                runHandler([&] { PlayfieldMouseDown(button, cell); });
+            });
 
     molb = new MothGauge(client);
-    molb->setGeometry(14, 315, 450, 25);
+    molb->setGeometry(frameArea.x(), frameArea.bottom() + 1 + GaugeGap, frameArea.width(),
+                      GaugeHeight);
 
     sbar = new QStatusBar(this);
     sbar->setObjectName(QStringLiteral("sbar"));
-    sbar->setFixedHeight(22);
+    sbar->setFixedHeight(StatusBarHeight);
     sbar->setFont(statusFont(11));
     sbar->setSizeGripEnabled(true);
-    const QString designTexts[] = {QStringLiteral("Счет: 0"), MusicOnText,
-                                   QStringLiteral("Уровень 0"),
-                                   QStringLiteral("Убивайте всю моль, которую видите")};
-    const int widths[] = {100, 90, 65, 0};
-    for (int panel = 0; panel < 4; ++panel) {
+    const QString designTexts[StatusPanels] = {QStringLiteral("Счет: 0"), MusicOnText,
+                                               QStringLiteral("Уровень 0"),
+                                               QStringLiteral("Убивайте всю моль, которую видите")};
+    // The last panel has no width of its own: it takes the rest of the bar.
+    const int widths[StatusPanels] = {100, 90, 65, 0};
+    for (int panel = 0; panel < StatusPanels; ++panel) {
         auto *label = new QLabel(designTexts[panel], sbar);
         label->setObjectName(QStringLiteral("sbarPanel%1").arg(panel));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -135,7 +151,7 @@ void TForm1::buildLayout()
         }
         sbarPanels[panel] = label;
     }
-    sbarPanels[1]->setAccessibleName(spokenMusicState(designTexts[1]));
+    sbarPanels[MusicPanel]->setAccessibleName(spokenMusicState(designTexts[MusicPanel]));
     setStatusBar(sbar);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -176,7 +192,7 @@ void TForm1::buildMenus()
     N5->setObjectName(QStringLiteral("N5"));
     levelGroup = new QActionGroup(this);
     levelGroup->setExclusive(true);
-    for (int k = 0; k < 10; ++k) {
+    for (int k = MinLevel; k <= MaxLevel; ++k) {
         const QByteArray name = "N0" + QByteArray::number(k);
         QAction *item = addItem(N5, name.constData(), QStringLiteral("&%1").arg(k));
         item->setCheckable(true);
@@ -185,9 +201,9 @@ void TForm1::buildMenus()
                 [this, k] { runHandler([this, k] { levelItemClick(k); }); });
         levelItems[k] = item;
     }
-    levelItems[0]->setChecked(true);
+    levelItems[MinLevel]->setChecked(true);
     N5001 = addItem(opts, "N5001", QStringLiteral("Шаг назад"));
-    N5001->setEnabled(false);
+    showCanStepBack();
 
     QMenu *N12 = MainMenu1->addMenu(QStringLiteral("Кризис"));
     N12->setObjectName(QStringLiteral("N12"));
@@ -223,11 +239,11 @@ void TForm1::buildMenus()
     connect(N11, &QAction::triggered, this, handler(&TForm1::N11Click));
 }
 
-void TForm1::setStatusText(int panel, const QString &text)
+void TForm1::setStatusText(StatusPanel panel, const QString &text)
 {
     sbarPanels[panel]->setText(text);
-    if (panel == 1)
-        sbarPanels[1]->setAccessibleName(spokenMusicState(text));
+    if (panel == MusicPanel)
+        sbarPanels[MusicPanel]->setAccessibleName(spokenMusicState(text));
 }
 
 // ---- New game --------------------------------------------------------------
@@ -240,7 +256,14 @@ void TForm1::showNewBoard()
 void TForm1::showScore(int score)
 {
     scoreText = QString::number(score);
-    setStatusText(0, ScorePrefix + scoreText);
+    setStatusText(ScorePanel, ScorePrefix + scoreText);
+}
+
+// "Шаг назад" offers exactly what the game can undo; every handler that
+// changes the game ends here.
+void TForm1::showCanStepBack()
+{
+    N5001->setEnabled(game.canStepBack());
 }
 
 void TForm1::startMusic()
@@ -262,20 +285,18 @@ void TForm1::FormCreate()
 {
     game.setLevel(0);
     game.newGame(clockSeed());
-    fameLevel = QString::number(game.level());
-    famePoints = QStringLiteral("0");
     showNewBoard();
     // Only the maximum: the gauge's design value is clamped down to it.
     molb->setMaximum(game.mothsMaximum());
     molb->repaint();
-    setStatusText(1, musicOn ? MusicOnText : MusicOffText);
+    setStatusText(MusicPanel, musicOn ? MusicOnText : MusicOffText);
     startMusic();
 }
 
 void TForm1::restart()
 {
     game.newGame(clockSeed());
-    N5001->setEnabled(game.canStepBack());
+    showCanStepBack();
     Playfield->setEnabled(true);
     levelItems[game.level()]->setChecked(true);
     showScore(game.score());
@@ -283,11 +304,8 @@ void TForm1::restart()
     molb->setMaximum(game.mothsMaximum());
     molb->setValue(game.mothsLeft());
     molb->repaint();
-    setStatusText(2, QStringLiteral("Уровень %1").arg(game.level()));
-    const ChannelMode mode = musplayer->Mode();
-    if (mode == ChannelMode::Open || mode == ChannelMode::Playing)
-        musplayer->Close();
-    startMusic();
+    setStatusText(LevelPanel, QStringLiteral("Уровень %1").arg(game.level()));
+    startMusic(); // opening closes the music first: it starts again from the top
 }
 
 void TForm1::levelItemClick(int newLevel)
@@ -303,27 +321,40 @@ void TForm1::N1Click()
 
 // ---- The press -------------------------------------------------------------
 
-void TForm1::PlayfieldMouseDown(Qt::MouseButton button, int X, int Y)
+void TForm1::PlayfieldMouseDown(Qt::MouseButton button, std::optional<Cell> cell)
 {
     // The game runs the steps of the press in their order and calls back
     // below after each, so that it is drawn, heard and shown as it happens.
     // The collapse also runs after a won game has disabled the window.
-    game.press(button == Qt::LeftButton ? Game::Button::Left : Game::Button::Other, cellAt(X, Y),
-               *this);
+    try {
+        game.press(button == Qt::LeftButton ? Game::Button::Left : Game::Button::Other, cell,
+                   *this);
+    } catch (...) {
+        // The game has finished the press without this window; show where it
+        // stands before the error box says what went wrong.
+        showGameAsItStands();
+        throw;
+    }
+    showCanStepBack();
+}
+
+void TForm1::showGameAsItStands()
+{
+    Playfield->RedrawBoard(game.board());
+    molb->setValue(game.mothsLeft());
+    showScore(game.score());
+    showCanStepBack();
 }
 
 void TForm1::fired(const Shot &shot)
 {
-    N5001->setEnabled(game.canStepBack()); // the snapshot was taken
     const Cell at = shot.at;
     const std::span<const Cell> targets = shot.targets.list();
     // The gauge drops one moth at a time; it repaints itself at once, so the
     // drop shows while the sound plays. The score waits for the outcome.
     auto lowerGauge = [&](std::size_t target) {
-        if (!shot.mothHit[target])
-            return;
-        molb->setValue(shot.mothsLeftAfter[target]);
-        mothHit = true;
+        if (shot.mothHit[target])
+            molb->setValue(shot.mothsLeftAfter[target]);
     };
     if (shot.piece == CellCode::A) {
         Playfield->DrawTile(Tile::Expl, at.c, at.r);
@@ -338,6 +369,8 @@ void TForm1::fired(const Shot &shot)
         lowerGauge(0);
         Playfield->RefreshPlayfield();
     }
+    if (shot.mothsHit() > 0)
+        mothHit = true;
     PlayEffectSound();
     Playfield->DrawTile(Tile::No, at.c, at.r);
     for (const Cell target : targets)
@@ -409,18 +442,13 @@ void TForm1::sweptPiece(Cell cell, int score)
     Playfield->DrawTile(Tile::No, cell.c, cell.r);
 }
 
-// The hand-off to the hall of fame, of the final score as the status bar
-// shows it.
-void TForm1::won(int /*finalScore*/)
+// The hand-off to the hall of fame; the board stays grey and the step back
+// out of reach until a new game.
+void TForm1::won(int finalScore)
 {
-    fameLevel = QString::number(game.level());
-    famePoints = scoreText;
-    topten->korobka = scoreText;
     setEnabled(false);
-    fameEntryPending = true;
-    showWindow(topten);
+    topten->offerEntry(game.level(), finalScore);
     Playfield->setEnabled(false);
-    N5001->setEnabled(game.canStepBack());
 }
 
 // ---- Step back -------------------------------------------------------------
@@ -433,7 +461,7 @@ void TForm1::N5001Click()
     molb->setValue(game.mothsLeft());
     showScore(game.score());
     back->Play();
-    N5001->setEnabled(game.canStepBack());
+    showCanStepBack();
 }
 
 // ---- Music -----------------------------------------------------------------
@@ -468,7 +496,7 @@ void TForm1::N9Click()
             musplayer->Stop();
         }
     }
-    setStatusText(1, musicOn ? MusicOnText : MusicOffText);
+    setStatusText(MusicPanel, musicOn ? MusicOnText : MusicOffText);
 }
 
 // ---- Menu commands ---------------------------------------------------------
@@ -481,9 +509,8 @@ void TForm1::N2Click()
 
 void TForm1::N4Click()
 {
-    fameEntryPending = false;
     setEnabled(false);
-    showWindow(topten);
+    topten->showTable(game.level());
 }
 
 void TForm1::N8Click()

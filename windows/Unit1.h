@@ -3,7 +3,6 @@
 // both directly through the one instance Form1.
 #pragma once
 
-#include "famehandoff.h"
 #include "game.h"
 
 #include <QMainWindow>
@@ -20,9 +19,7 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 
-// The hand-off to the hall of fame is the main window's own, so that its
-// variables keep their names: Form1->fameLevel, Form1->fameEntryPending ...
-class TForm1 : public QMainWindow, public FameHandOff, private PressView
+class TForm1 : public QMainWindow, private PressView
 {
     Q_OBJECT
 public:
@@ -36,21 +33,31 @@ public:
     Game game;
     QString scoreText; // the score as last shown in the status bar
     bool musicOn = true;
-    bool mothHit = false; // chooses the next effect sound
+    bool mothHit = false; // a fired piece destroyed a moth: the Die sound plays, not the Tear
+
+    // The status bar's panels, left to right.
+    enum StatusPanel
+    {
+        ScorePanel,
+        MusicPanel,
+        LevelPanel,
+        HintPanel,
+        StatusPanels
+    };
 
     // Controls.
     PlayfieldControl *Playfield = nullptr;
     MothGauge *molb = nullptr;
     QStatusBar *sbar = nullptr;
-    std::array<QLabel *, 4> sbarPanels{};
+    std::array<QLabel *, StatusPanels> sbarPanels{};
     QTimer *mustimer = nullptr;
 
     // Menu items.
-    QAction *N1 = nullptr;                  // Новая
-    QAction *N4 = nullptr;                  // Зал славы
-    QAction *N2 = nullptr;                  // Выход
-    QAction *N9 = nullptr;                  // music switch
-    std::array<QAction *, 10> levelItems{}; // N00 .. N09
+    QAction *N1 = nullptr;                          // Новая
+    QAction *N4 = nullptr;                          // Зал славы
+    QAction *N2 = nullptr;                          // Выход
+    QAction *N9 = nullptr;                          // music switch
+    std::array<QAction *, LevelCount> levelItems{}; // N00 .. N09
     QActionGroup *levelGroup = nullptr;
     QAction *N5001 = nullptr; // Шаг назад
     QAction *N13 = nullptr;   // Начать заново
@@ -68,11 +75,11 @@ public:
 
     // Game operations.
     void restart();
-    void setStatusText(int panel, const QString &text);
+    void setStatusText(StatusPanel panel, const QString &text);
 
     // Event handlers, named after their control and event.
     void FormCreate();
-    void PlayfieldMouseDown(Qt::MouseButton button, int X, int Y);
+    void PlayfieldMouseDown(Qt::MouseButton button, std::optional<Cell> cell);
     void btmoveClick(bool boardMoved); // the column collapse ending every press, drawn
     void N1Click();
     void N2Click();
@@ -96,6 +103,8 @@ private:
     QAction *addItem(QMenu *menu, const char *name, const QString &caption);
     void showNewBoard();
     void showScore(int score);
+    void showCanStepBack();
+    void showGameAsItStands();
     void startMusic();
     QWidget *openSecondaryWindow() const;
     void answerWhileDisabled();

@@ -91,7 +91,7 @@ void Tgover::buildLayout()
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(0, 0, 425, 329);
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < GoverFrames; ++k) {
         auto *image = new PictureLabel(Panel1);
         image->setObjectName(QStringLiteral("Image%1").arg(k + 1));
         // Decoded when the window first shows it: most games never end in
@@ -150,14 +150,14 @@ void Tgover::Timer2Timer()
 {
     // isHidden, not isVisible: the frames cycle on while the window is hidden.
     int current = 0;
-    for (int k = 6; k >= 0; --k) {
+    for (int k = GoverFrames - 1; k >= 0; --k) {
         if (!Images[k]->isHidden()) {
             current = k;
             break;
         }
     }
     Images[current]->hide();
-    Images[(current + 1) % 7]->show();
+    Images[(current + 1) % GoverFrames]->show();
 }
 
 void Tgover::Button1Click()

@@ -2,6 +2,8 @@
 // way back into a new game or out of the program.
 #pragma once
 
+#include "pictures.h"
+
 #include <QWidget>
 
 #include <array>
@@ -29,9 +31,9 @@ public:
     QLabel *Panel1 = nullptr;
     QFrame *Bevel1 = nullptr;
     Channel *ambaplayer = nullptr;
-    QTimer *Timer1 = nullptr;               // the game-over sound loop
-    std::array<PictureLabel *, 7> Images{}; // Image1 .. Image7, the frames
-    QTimer *Timer2 = nullptr;               // the frame animation
+    QTimer *Timer1 = nullptr;                         // the game-over sound loop
+    std::array<PictureLabel *, GoverFrames> Images{}; // Image1 .. Image7, the frames
+    QTimer *Timer2 = nullptr;                         // the frame animation
 
     void Button1Click();
     void Button2Click();

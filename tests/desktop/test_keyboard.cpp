@@ -100,17 +100,16 @@ private slots:
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QTestEventList>("typed");
-        QTest::addColumn<QList<QPoint>>("presses"); // as the control reports them
+        QTest::addColumn<QList<Cell>>("presses"); // as the control reports them
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("sounds"); // effect sounds: one per fired piece
         QTest::addColumn<int>("score");
 
         QTest::newRow("Space before any arrow only shows the cursor")
-            << Base << keys({Qt::Key_Space}) << QList<QPoint>{} << Base << 0 << 0;
+            << Base << keys({Qt::Key_Space}) << QList<Cell>{} << Base << 0 << 0;
 
         QTest::newRow("the first arrow only shows; Space presses d at the bottom-left")
-            << Base << keys({Qt::Key_Right, Qt::Key_Space}) << QList<QPoint>{centreOf({0, 13})}
-            << R"(
+            << Base << keys({Qt::Key_Right, Qt::Key_Space}) << QList<Cell>{{0, 13}} << R"(
     .uuuueuuuuuuuuuuuuuuu
     .uuuuuuuuuuuuuuuuuuuu
     uuuuuuuuuuuuuuuuuuuuu
@@ -128,8 +127,8 @@ private slots:
 )" << 1 << 0;
 
         QTest::newRow("Left from column 0 wraps to column 20")
-            << Base << keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Space})
-            << QList<QPoint>{centreOf({20, 13})} << R"(
+            << Base << keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Space}) << QList<Cell>{{20, 13}}
+            << R"(
     .uuuueuuuuuuuuuuuuuu.
     uuuuuuuuuuuuuuuuuuuuu
     uuuuuuuuuuuuuuuuuuuuu
@@ -150,13 +149,13 @@ private slots:
             << Base
             << keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
                      Qt::Key_Right, Qt::Key_Right, Qt::Key_Space})
-            << QList<QPoint>{centreOf({5, 0})} << Base << 0 << 0;
+            << QList<Cell>{{5, 0}} << Base << 0 << 0;
 
         QTest::newRow("Enter on the left arrow beside the board's edge hits the moth across")
             << Base
             << keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up,
                      Qt::Key_Up, Qt::Key_Return})
-            << QList<QPoint>{centreOf({0, 7})} << R"(
+            << QList<Cell>{{0, 7}} << R"(
     .uuuueuuuuuuuuuuuuuu.
     uuuuuuuuuuuuuuuuuuuuu
     uuuuuuuuuuuuuuuuuuuuu
@@ -176,7 +175,7 @@ private slots:
         QTestEventList keypadEnter = keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
         keypadEnter.addKeyClick(Qt::Key_Enter, Qt::KeypadModifier);
         QTest::newRow("keypad Enter on the all-ways piece, its lower target across the edge")
-            << Base << keypadEnter << QList<QPoint>{centreOf({2, 13})} << R"(
+            << Base << keypadEnter << QList<Cell>{{2, 13}} << R"(
     u...ueuuuuuuuuuuuuuuu
     uu.uuuuuuuuuuuuuuuuuu
     uu.uuuuuuuuuuuuuuuuuu
@@ -198,7 +197,7 @@ private slots:
         withCtrl.addKeyClick(Qt::Key_Right, Qt::ControlModifier);
         withCtrl.addKeyClick(Qt::Key_Space);
         QTest::newRow("keys with Ctrl are not the board's")
-            << Base << withCtrl << QList<QPoint>{centreOf({0, 13})} << R"(
+            << Base << withCtrl << QList<Cell>{{0, 13}} << R"(
     .uuuueuuuuuuuuuuuuuuu
     .uuuuuuuuuuuuuuuuuuuu
     uuuuuuuuuuuuuuuuuuuuu
@@ -220,7 +219,7 @@ private slots:
         QTest::newRow("the cursor stays on its cell while columns close up")
             << Short
             << keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space})
-            << QList<QPoint>{centreOf({2, 13}), centreOf({2, 13})} << R"(
+            << QList<Cell>{{2, 13}, {2, 13}} << R"(
     .....................
     .....................
     .....................
@@ -241,7 +240,7 @@ private slots:
     {
         QFETCH(QString, start);
         QFETCH(QTestEventList, typed);
-        QFETCH(QList<QPoint>, presses);
+        QFETCH(QList<Cell>, presses);
         QFETCH(QString, expected);
         QFETCH(int, sounds);
         QFETCH(int, score);
@@ -252,12 +251,14 @@ private slots:
 
         typed.simulate(Form1->Playfield);
 
-        QList<QPoint> points;
+        QList<Cell> cells;
         for (const QList<QVariant> &press : reported) {
             QCOMPARE(press.at(0).value<Qt::MouseButton>(), Qt::LeftButton);
-            points.append(press.at(1).toPoint());
+            const auto cell = press.at(1).value<std::optional<Cell>>();
+            QVERIFY(cell);
+            cells.append(*cell);
         }
-        QCOMPARE(points, presses);
+        QCOMPARE(cells, presses);
         QCOMPARE(QString::fromStdString(Form1->game.board().toText()),
                  QString::fromStdString(boardPicture(qPrintable(expected)).toText()));
         QCOMPARE(Form1->game.score(), score);

@@ -4,7 +4,9 @@
 // board is read back from screenshots; input goes through XTEST.
 #include "deal.h"
 #include "desktop.h"
+#include "game.h"
 #include "gameundertest.h"
+#include "playfield.h"
 #include "rules.h"
 #include "screenboard.h"
 
@@ -195,7 +197,7 @@ void TestEndToEnd::expectScreen(const Board &expected, std::chrono::milliseconds
 
 void TestEndToEnd::press(Cell cell, int button)
 {
-    const QPoint centre = m_playfield + QPoint(cell.c * CellSize + 11, cell.r * CellSize + 11);
+    const QPoint centre = m_playfield + PlayfieldControl::cellSquare(cell).center();
     QVERIFY(m_desktop->click(m_main, centre, button));
 }
 

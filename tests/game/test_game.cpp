@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include <random>
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(Cell)
 
 namespace {
 
@@ -54,6 +57,28 @@ struct StepLog final : PressView
     {
         steps << (boardMoved ? QStringLiteral("collapsed, redraw") : QStringLiteral("collapsed"));
     }
+};
+
+// Names each step as it is told, and throws at one of them, as a window
+// whose drawing fails in the middle of a press would.
+struct FailingView final : PressView
+{
+    QString failAt;
+    QStringList told;
+
+    void step(const QString &name)
+    {
+        told << name;
+        if (name == failAt)
+            throw std::runtime_error("the view failed");
+    }
+    void fired(const Shot &) override { step(QStringLiteral("fired")); }
+    void settled(const ColumnSet &) override { step(QStringLiteral("settled")); }
+    void scoreShown(int) override { step(QStringLiteral("scoreShown")); }
+    void lost() override { step(QStringLiteral("lost")); }
+    void sweptPiece(Cell, int) override { step(QStringLiteral("sweptPiece")); }
+    void won(int) override { step(QStringLiteral("won")); }
+    void collapsed(bool) override { step(QStringLiteral("collapsed")); }
 };
 
 // Plays "c,r" (a left press on a cell), "strip" (a left press outside the
@@ -203,6 +228,57 @@ private slots:
         again.setLevel(level);
         again.newGame(7);
         QCOMPARE(again.board(), dealt);
+    }
+
+    // A view that throws hears nothing more of the press, but the press
+    // still runs to its end, and the error comes out after it: the board is
+    // never left fired and unsettled, nor a won game unswept.
+    void aFailingViewLeavesThePressWhole_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<Cell>("cell");
+        QTest::addColumn<QString>("failAt");
+        QTest::addColumn<QString>("told");
+        // The "r" destroys the last moth; three pieces are left to sweep.
+        const QString win = QStringLiteral("d.a/reu");
+        QTest::newRow("the explosion") << win << Cell{0, 13} << "fired"
+                                       << "fired";
+        QTest::newRow("the drop pass") << win << Cell{0, 13} << "settled"
+                                       << "fired settled";
+        QTest::newRow("the first piece swept") << win << Cell{0, 13} << "sweptPiece"
+                                               << "fired settled scoreShown sweptPiece";
+        QTest::newRow("the hand-off of the win")
+            << win << Cell{0, 13} << "won"
+            << "fired settled scoreShown sweptPiece sweptPiece sweptPiece won";
+        QTest::newRow("the column collapse")
+            << win << Cell{0, 13} << "collapsed"
+            << "fired settled scoreShown sweptPiece sweptPiece sweptPiece won collapsed";
+        QTest::newRow("the game-over window") << "er" << Cell{1, 13} << "lost"
+                                              << "fired settled scoreShown lost";
+    }
+    void aFailingViewLeavesThePressWhole()
+    {
+        QFETCH(QString, start);
+        QFETCH(Cell, cell);
+        QFETCH(QString, failAt);
+        QFETCH(QString, told);
+
+        Game untold;
+        untold.startFrom(cornerBoard(start));
+        PressView nothingShown;
+        untold.press(Game::Button::Left, cell, nothingShown);
+
+        Game game;
+        game.startFrom(cornerBoard(start));
+        FailingView view;
+        view.failAt = failAt;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, game.press(Game::Button::Left, cell, view));
+
+        QCOMPARE(view.told.join(u' '), told);
+        QCOMPARE(game.board().toText(), untold.board().toText());
+        QCOMPARE(game.score(), untold.score());
+        QCOMPARE(game.mothsLeft(), untold.mothsLeft());
+        QCOMPARE(game.canStepBack(), untold.canStepBack());
     }
 
     void levelsOutsideTheGameAreRefused()

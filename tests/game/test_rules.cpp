@@ -1,7 +1,8 @@
-// The rules of a press: targets with wrap-around, cells under a point,
-// resolving targets, the drop pass and the column collapse.
+// The rules of a press: targets with wrap-around, resolving targets, the
+// drop pass and the column collapse.
 #include "board.h"
 #include "boardpicture.h"
+#include "game.h"
 #include "rules.h"
 
 #include <QTest>
@@ -12,7 +13,7 @@ Q_DECLARE_METATYPE(std::vector<Cell>)
 
 namespace {
 
-// A board full of "u" pieces, for cases that only need a few cells changed.
+// A board full of one code, for cases that only need a few cells changed.
 Board fullOf(CellCode code)
 {
     Board board;
@@ -57,36 +58,6 @@ private slots:
         QFETCH(std::vector<Cell>, expected);
         const Targets found = targetsOf(code, at);
         QCOMPARE(std::vector<Cell>(found.list().begin(), found.list().end()), expected);
-    }
-
-    void cellUnderPoint_data()
-    {
-        QTest::addColumn<QPoint>("point");
-        QTest::addColumn<int>("c"); // -1: no cell
-        QTest::addColumn<int>("r");
-        QTest::newRow("first pixel of cell 0,0") << QPoint(1, 1) << 0 << 0;
-        QTest::newRow("grey strip left") << QPoint(0, 5) << -1 << -1;
-        QTest::newRow("grey strip top") << QPoint(5, 0) << -1 << -1;
-        QTest::newRow("x = c*21+21 still column c") << QPoint(3 * 21 + 21, 10) << 3 << 0;
-        QTest::newRow("x = c*21+22 is column c+1") << QPoint(3 * 21 + 22, 10) << 4 << 0;
-        QTest::newRow("y = r*21+21 still row r") << QPoint(10, 5 * 21 + 21) << 0 << 5;
-        QTest::newRow("y = r*21+22 is row r+1") << QPoint(10, 5 * 21 + 22) << 0 << 6;
-        QTest::newRow("last pixel of cell 20,13") << QPoint(441, 294) << 20 << 13;
-        QTest::newRow("grey strip right") << QPoint(442, 100) << -1 << -1;
-        QTest::newRow("grey strip bottom") << QPoint(100, 295) << -1 << -1;
-    }
-    void cellUnderPoint()
-    {
-        QFETCH(QPoint, point);
-        QFETCH(int, c);
-        QFETCH(int, r);
-        const std::optional<Cell> hit = cellAt(point.x(), point.y());
-        if (c < 0) {
-            QVERIFY(!hit);
-        } else {
-            QVERIFY(hit);
-            QCOMPARE(*hit, (Cell{c, r}));
-        }
     }
 
     void resolvingTargets()

@@ -143,12 +143,8 @@ class TestFameLocation : public QObject
     bool winAndEnterName(int level)
     {
         Form1->game.setLevel(level);
-        Form1->fameLevel = QString::number(level);
-        Form1->famePoints = QStringLiteral("99999");
-        topten->korobka = Form1->famePoints;
         Form1->setEnabled(false);
-        Form1->fameEntryPending = true;
-        showWindow(topten);
+        topten->offerEntry(level, 99999);
         if (!topten->Edit1->isEnabled())
             return false;
         type(topten->Edit1, QStringLiteral("Вася"));

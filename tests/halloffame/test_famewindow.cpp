@@ -27,7 +27,8 @@
 
 namespace {
 
-// Points of the worked example, place 1 first.
+// Points of a table with two ties (places 2 and 3, 7 and 8), place 1 first:
+// the ties decide which place an equal score replaces.
 const QStringList ExamplePoints = {"1000", "900", "900", "800", "700",
                                    "600",  "500", "500", "400", "300"};
 
@@ -168,16 +169,12 @@ class TestFameWindow : public QObject
         Form1->N4Click();
     }
 
-    // What a won game hands over before it shows the window.
+    // What a won game does: the main window gives way to the hall of fame.
     void openAfterWin(int level, const QString &score)
     {
         Form1->game.setLevel(level);
-        Form1->fameLevel = QString::number(level);
-        Form1->famePoints = score;
-        topten->korobka = score;
         Form1->setEnabled(false);
-        Form1->fameEntryPending = true;
-        showWindow(topten);
+        topten->offerEntry(level, score.toInt());
     }
 
     bool entryControlsEnabled() const
@@ -490,14 +487,14 @@ private slots:
         else
             QTest::keyClick(topten->Edit1, Qt::Key_Enter, Qt::KeypadModifier);
 
-        QCOMPARE(Form1->playerName, shown);
+        QCOMPARE(topten->playerName, shown);
         QStringList names = linesOf(topten->names);
         QCOMPARE(names[1], shown);
         QCOMPARE(names[2], exampleName(2)); // pushed down by the new place 2
         QCOMPARE(linesOf(topten->points)[1], QStringLiteral("950"));
         QCOMPARE(topten->Edit1->text(), QString());
         QVERIFY(!entryControlsEnabled());
-        QVERIFY(!Form1->fameEntryPending);
+        QVERIFY(!topten->fameEntryPending);
 
         closeWindow();
         QVERIFY(!topten->isVisible());
@@ -765,7 +762,7 @@ private slots:
         QVERIFY(!saveFailedBox());
         QVERIFY(!topten->isVisible());
         QVERIFY(Form1->isEnabled());
-        QVERIFY(!Form1->fameEntryPending);
+        QVERIFY(!topten->fameEntryPending);
     }
 };
 

@@ -5,10 +5,10 @@
 #include "Unit4.h"
 #include "boardpicture.h"
 #include "channel.h"
+#include "game.h"
 #include "gamewindows.h"
 #include "mothgauge.h"
 #include "playfield.h"
-#include "rules.h"
 #include "testprogramfolder.h"
 #include "tiles.h"
 #include "windowplacement.h"
@@ -441,9 +441,9 @@ private slots:
         press({0, 13});
         QCOMPARE(Form1->game.score(), 100 + 3 * 100);
         QCOMPARE(panel(0), QStringLiteral("Счет: 400"));
-        QCOMPARE(Form1->famePoints, QStringLiteral("400"));
-        QCOMPARE(Form1->fameLevel, QStringLiteral("0"));
-        QVERIFY(Form1->fameEntryPending);
+        QCOMPARE(topten->famePoints, QStringLiteral("400"));
+        QCOMPARE(topten->fameLevel, QStringLiteral("0"));
+        QVERIFY(topten->fameEntryPending);
         QCOMPARE(Form1->game.board().pieceCount() + Form1->game.board().mothCount(), 0);
         QVERIFY(!Form1->isEnabled());
         QVERIFY(topten->isVisible());
@@ -460,7 +460,7 @@ private slots:
         setBoard(board);
         press({1, 13});
         QCOMPARE(Form1->game.score(), 100);
-        QCOMPARE(Form1->famePoints, QStringLiteral("100"));
+        QCOMPARE(topten->famePoints, QStringLiteral("100"));
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->isEnabled());
     }

@@ -1,5 +1,6 @@
 #include "plans.h"
 
+#include "game.h"
 #include "rules.h"
 
 #include <algorithm>

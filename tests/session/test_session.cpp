@@ -217,7 +217,7 @@ class TestSession : public QObject
             m_expected.mothsLeft -= moths;
             ++m_pressesFor[moths > 0 ? 1 : 0];
             QTest::mouseClick(playfield(), Qt::LeftButton, {},
-                              {cell.c * CellSize + 11, cell.r * CellSize + 11});
+                              PlayfieldControl::cellSquare(cell).center());
             if (m_expected.mothsLeft == 0) {
                 m_expected.score += 100 * piecesLeft;
                 m_expected.board = Board(); // swept

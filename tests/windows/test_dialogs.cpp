@@ -272,9 +272,9 @@ private slots:
 
     void hallOfFameOpensForViewing()
     {
-        Form1->fameEntryPending = true;
+        topten->fameEntryPending = true;
         act(QStringLiteral("N4"));
-        QVERIFY(!Form1->fameEntryPending);
+        QVERIFY(!topten->fameEntryPending);
         QVERIFY(topten->isVisible());
     }
 

@@ -42,14 +42,10 @@ void trigger(const QString &item)
 }
 
 // The hand-off of a won game, as the main window makes it.
-void winWithEntry(const QString &score)
+void winWithEntry(int score)
 {
-    Form1->fameLevel = QStringLiteral("0");
-    Form1->famePoints = score;
-    topten->korobka = score;
     Form1->setEnabled(false);
-    Form1->fameEntryPending = true;
-    showWindow(topten);
+    topten->offerEntry(0, score);
 }
 
 } // namespace
@@ -227,7 +223,7 @@ private slots:
         const QByteArray before = file.readAll();
         file.close();
         if (entry)
-            winWithEntry(QStringLiteral("999999"));
+            winWithEntry(999999);
         else
             trigger(QStringLiteral("N4"));
         QVERIFY(topten->isVisible());
@@ -242,7 +238,7 @@ private slots:
             QVERIFY(topten->isVisible());
             QVERIFY(!Form1->isEnabled());
             QCOMPARE(topten->Edit1->isEnabled(), entry);
-            QCOMPARE(Form1->fameEntryPending, entry);
+            QCOMPARE(topten->fameEntryPending, entry);
         }
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
