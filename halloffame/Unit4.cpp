@@ -8,6 +8,7 @@
 #include "famestore.h"
 #include "fonts.h"
 #include "namefield.h"
+#include "windowframe.h"
 #include "windowplacement.h"
 
 #include <QCloseEvent>
@@ -117,6 +118,7 @@ Ttopten::Ttopten(int level, QWidget *mainWindow)
     topten = this;
     setObjectName(QStringLiteral("topten"));
     setWindowTitle(QStringLiteral("Зал славы"));
+    keepFrame(this, FrameKind::Buttonless, mainWindow);
     setFont(sansFont(11));
     setFixedSize(412, 393);
     buildLayout();
@@ -200,12 +202,12 @@ void Ttopten::showEvent(QShowEvent *event)
 
 void Ttopten::closeEvent(QCloseEvent *event)
 {
-    // The frame offers no way to close; "Закрыть" is the only way out, as it
-    // is the one that saves.
-    if (event->spontaneous())
-        event->ignore();
-    else
-        QWidget::closeEvent(event);
+    // "Закрыть" is the only way out, as it is the one that saves and gives
+    // the main window back; it hides the window without asking. Every close
+    // request is refused, whatever it comes from: a compositor's title bar
+    // or task bar may ask without the desktop's mark on the event.
+    event->ignore();
+    bringToFront(this);
 }
 
 // ---- Opening ---------------------------------------------------------------

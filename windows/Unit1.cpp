@@ -11,6 +11,7 @@
 #include "menushortcuts.h"
 #include "mothgauge.h"
 #include "playfield.h"
+#include "windowframe.h"
 #include "windowplacement.h"
 
 #include <QActionGroup>
@@ -69,6 +70,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    keepFrame(this, FrameKind::Main);
     setFont(sansFont(11));
 
     buildLayout();
@@ -540,16 +542,51 @@ void TForm1::N15Click()
     showWindow(gover);
 }
 
+// ---- While a secondary window is open ----------------------------------------
+
+// The window the disabled main window waits for: at most one is open, since
+// each disables the main window (or opens from the game-over window).
+QWidget *TForm1::openSecondaryWindow() const
+{
+    for (QWidget *window : {static_cast<QWidget *>(form2x), static_cast<QWidget *>(topten),
+                            static_cast<QWidget *>(rules), static_cast<QWidget *>(aboutbox1)})
+        if (window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// A click on the disabled main window, its activation or a request to close
+// it: the window it waits for may have been minimised or pushed behind, so
+// it comes back to the front. Should none be open, nothing could ever enable
+// the main window again, so it is enabled here.
+void TForm1::answerWhileDisabled()
+{
+    if (QWidget *secondary = openSecondaryWindow())
+        bringToFront(secondary);
+    else
+        setEnabled(true);
+}
+
+bool TForm1::event(QEvent *event)
+{
+    // A press on any control of the disabled window is ignored by that
+    // control and passed up to the window.
+    if (!isEnabled() &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress))
+        QMetaObject::invokeMethod(
+            this, [this] { runHandler([this] { answerWhileDisabled(); }); }, Qt::QueuedConnection);
+    return QMainWindow::event(event);
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     // Disabled, the window waits for the secondary window in front of it;
     // asking to quit from here would let "Нет" enable it under that window.
-    // Only an exit confirmation already open is brought back to the front
-    // (a second request from the taskbar): its one "Нет" still answers both.
+    // That window is brought back to the front instead (an exit confirmation
+    // asked again from the taskbar: its one "Нет" still answers both).
     if (!isEnabled()) {
-        if (form2x->isVisible())
-            runHandler([] { showWindow(form2x); });
+        runHandler([this] { answerWhileDisabled(); });
         return;
     }
     runHandler([this] {

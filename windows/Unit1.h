@@ -94,6 +94,7 @@ public:
     void PlayEffectSound();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override; // the close query
 
 private:
@@ -106,6 +107,8 @@ private:
     void showGameAsItStands();
     void startMusic();
     template <typename MusicStep> void reportMusicFailureOnce(MusicStep step);
+    QWidget *openSecondaryWindow() const;
+    void answerWhileDisabled();
 
     // The steps of a press as the game reports them, drawn and played here.
     void fired(const Shot &shot) override;

@@ -8,6 +8,7 @@
 #include "fonts.h"
 #include "picturelabel.h"
 #include "pictures.h"
+#include "windowframe.h"
 #include "windowplacement.h"
 
 #include <QCloseEvent>
@@ -27,12 +28,13 @@ const QColor Silver(192, 192, 192);
 
 Tgover::Tgover(QWidget *parent)
     : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     gover = this;
     setObjectName(QStringLiteral("gover"));
     setWindowTitle(QStringLiteral("Игра окончена"));
     setAttribute(Qt::WA_QuitOnClose, false);
+    keepFrame(this, FrameKind::Buttonless, Form1);
     setFont(sansFont(11));
     setFixedSize(427, 382);
     QPalette silver = palette();

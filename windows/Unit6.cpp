@@ -6,6 +6,7 @@
 #include "fonts.h"
 #include "picturelabel.h"
 #include "tiles.h"
+#include "windowframe.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -67,7 +68,7 @@ const BevelPlace Bevels[] = {
 } // namespace
 
 Trules::Trules(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint)
 {
@@ -75,6 +76,7 @@ Trules::Trules(QWidget *parent)
     setObjectName(QStringLiteral("rules"));
     setWindowTitle(QStringLiteral("Правила игры"));
     setAttribute(Qt::WA_QuitOnClose, false);
+    keepFrame(this, FrameKind::CloseBox, Form1);
     setFont(sansFont(11));
     setFixedSize(481, 369);
     buildLayout();

@@ -6,6 +6,7 @@
 #include "fonts.h"
 #include "picturelabel.h"
 #include "pictures.h"
+#include "windowframe.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -66,6 +67,7 @@ Taboutbox1::Taboutbox1(QWidget *parent)
     setObjectName(QStringLiteral("aboutbox1"));
     setWindowTitle(QStringLiteral("О программе"));
     setAttribute(Qt::WA_QuitOnClose, false);
+    keepFrame(this, FrameKind::ToolWindow, Form1);
     setFont(sansFont(11));
     setFixedSize(618, 360);
     buildLayout();

@@ -32,6 +32,12 @@ int main(int argc, char **argv)
     const std::string folderError = enterProgramFolder(argc > 0 ? argv[0] : nullptr);
     Channel::prepareDevice();
 
+    // Where each window stands and which stays on top belong to the game's
+    // design, and native Wayland lets a program say neither; so on a Wayland
+    // desktop the game goes through XWayland unless the player chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
     std::optional<Application> application;
     {
         const DisplayGuard noDisplayEndsStartUp;

@@ -383,8 +383,13 @@ void TestEndToEnd::closingTheDisabledMainWindowChangesNothing()
     QString secondary = m_game->waitForWindow(title);
     QVERIFY2(!secondary.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
 
-    // Alt+F4 on the main window: the window manager asks it to close.
-    QVERIFY(m_desktop->keys(m_main, QStringLiteral("alt+F4")));
+    // The window manager asks the main window to close (its task bar entry;
+    // Alt+F4 would reach the window in front, since activating the disabled
+    // main window brings that window back).
+    QVERIFY(
+        m_desktop
+            ->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), m_main})
+            .exitCode == 0);
     QVERIFY2(m_desktop->settle(m_main), "the window manager or the program did not answer");
     QVERIFY(m_game->running());
     QCOMPARE(m_desktop->visibleWindows(m_game->pid(), u'^' + title + u'$'), QStringList{secondary});

@@ -2,6 +2,7 @@
 // table per level, the entry and its names, closing and saving, bad files.
 #include "Unit1.h"
 #include "Unit4.h"
+#include "activewindow.h"
 #include "files.h"
 #include "gamefixture.h"
 #include "namefield.h"
@@ -255,7 +256,7 @@ private slots:
     {
         start();
         openAfterWin(3, QStringLiteral("100000"));
-        QVERIFY(QTest::qWaitForWindowActive(topten));
+        QVERIFY(waitUntilActive(topten));
         topten->Edit1->setFocus();
         type(topten->Edit1, QStringLiteral("Вася"));
         QTest::keyClick(topten, Qt::Key_Tab);

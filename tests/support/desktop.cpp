@@ -1,7 +1,9 @@
 #include "desktop.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -34,10 +36,51 @@ void stopProcess(QProcess &process)
     }
 }
 
+std::optional<WindowManager> windowManagerNamed(const QString &name)
+{
+    if (name == QLatin1String("openbox"))
+        return WindowManager::Openbox;
+    if (name == QLatin1String("mutter"))
+        return WindowManager::Mutter;
+    if (name == QLatin1String("kwin"))
+        return WindowManager::KWin;
+    if (name == QLatin1String("xfwm4"))
+        return WindowManager::Xfwm4;
+    return std::nullopt;
+}
+
 Desktop::~Desktop()
 {
-    stopProcess(m_openbox);
+    stopProcess(m_windowManager);
+    stopProcess(m_bus);
     stopProcess(m_xvfb);
+}
+
+// mutter, KWin and xfwm4 want a D-Bus session bus; a private one, started
+// here and stopped by its id, so nothing of the machine's session is reached.
+bool Desktop::startSessionBus(QString *why)
+{
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                 QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    if (!m_bus.waitForStarted(10000)) {
+        *why = QStringLiteral("dbus-daemon did not start: ") + m_bus.errorString();
+        return false;
+    }
+    QByteArray address;
+    waitFor(
+        [&] {
+            m_bus.waitForReadyRead(100);
+            address += m_bus.readAllStandardOutput();
+            return address.contains('\n') || m_bus.state() == QProcess::NotRunning;
+        },
+        20s);
+    if (!address.contains('\n')) {
+        *why = QStringLiteral("dbus-daemon named no address");
+        return false;
+    }
+    m_busAddress = QString::fromLatin1(address.trimmed());
+    return true;
 }
 
 bool Desktop::start(QString *why)
@@ -67,16 +110,51 @@ bool Desktop::start(QString *why)
     }
     m_display = u':' + QString::fromLatin1(number.trimmed());
 
-    QProcessEnvironment openboxEnvironment = environment();
-    openboxEnvironment.insert(QStringLiteral("HOME"), m_home.path());
-    openboxEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
-    openboxEnvironment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath("cache"));
-    m_openbox.setProcessEnvironment(openboxEnvironment);
-    m_openbox.setStandardOutputFile(QProcess::nullDevice());
-    m_openbox.setStandardErrorFile(QProcess::nullDevice());
-    m_openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!m_openbox.waitForStarted(10000)) {
-        *why = QStringLiteral("openbox did not start: ") + m_openbox.errorString();
+    if (m_manager != WindowManager::Openbox && !startSessionBus(why))
+        return false;
+
+    QString program;
+    QStringList arguments;
+    switch (m_manager) {
+    case WindowManager::Openbox:
+        program = QStringLiteral("openbox");
+        arguments = {QStringLiteral("--sm-disable")};
+        break;
+    case WindowManager::Mutter:
+        program = QStringLiteral("mutter");
+        arguments = {QStringLiteral("--x11"), QStringLiteral("--replace"),
+                     QStringLiteral("--sm-disable")};
+        break;
+    case WindowManager::KWin:
+        program = QStringLiteral("kwin_x11");
+        arguments = {QStringLiteral("--replace")};
+        break;
+    case WindowManager::Xfwm4:
+        program = QStringLiteral("xfwm4");
+        arguments = {QStringLiteral("--replace"), QStringLiteral("--compositor=off")};
+        break;
+    }
+    QProcessEnvironment managerEnvironment = environment();
+    managerEnvironment.insert(QStringLiteral("HOME"), m_home.path());
+    managerEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
+    managerEnvironment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath("cache"));
+    managerEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath("data"));
+    // KWin is a Qt program itself: on the X display, not the tests' offscreen
+    // platform, and without compositing, which a virtual server cannot do.
+    managerEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    managerEnvironment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("N"));
+    const QString runtime = m_home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    managerEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    if (!m_busAddress.isEmpty())
+        managerEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    m_windowManager.setProcessEnvironment(managerEnvironment);
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.setStandardErrorFile(QProcess::nullDevice());
+    m_windowManager.start(program, arguments);
+    if (!m_windowManager.waitForStarted(10000)) {
+        *why = program + QStringLiteral(" did not start: ") + m_windowManager.errorString();
         return false;
     }
     // A window manager announces itself on the root window once it manages.
@@ -87,9 +165,9 @@ bool Desktop::start(QString *why)
                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             return check.exitCode == 0 && check.output.contains("window id");
         },
-        20s);
+        60s);
     if (!managing) {
-        *why = QStringLiteral("openbox did not take over display ") + m_display;
+        *why = program + QStringLiteral(" did not take over display ") + m_display;
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // A private X desktop for the end-to-end tests: Xvfb on a free display with
-// openbox managing its windows, and the public tools that drive it (xdotool
-// for input, ImageMagick's import for screenshots).
+// a window manager (openbox unless a test asks for another desktop's), and
+// the public tools that drive it (xdotool for input, ImageMagick's import for
+// screenshots).
 #pragma once
 
 #include <QImage>
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -31,16 +33,30 @@ struct ToolRun
 // Always by its own id.
 void stopProcess(QProcess &process);
 
+// The window managers of the desktops players run.
+enum class WindowManager
+{
+    Openbox,
+    Mutter, // GNOME's
+    KWin,   // KDE's
+    Xfwm4,  // Xfce's
+};
+
+// The manager named "openbox", "mutter", "kwin" or "xfwm4"; nothing otherwise.
+std::optional<WindowManager> windowManagerNamed(const QString &name);
+
 class Desktop
 {
 public:
-    Desktop() = default;
+    explicit Desktop(WindowManager manager = WindowManager::Openbox) : m_manager(manager) {}
     ~Desktop();
     Desktop(const Desktop &) = delete;
     Desktop &operator=(const Desktop &) = delete;
 
-    // Starts the X server and the window manager; on failure says why.
+    // Starts the X server and the window manager (with a session bus of its
+    // own where it wants one); on failure says why.
     bool start(QString *why);
+    WindowManager manager() const { return m_manager; }
 
     QString display() const { return m_display; }
     // The test's own environment with this display; for the game and the tools.
@@ -72,8 +88,13 @@ public:
     bool keys(const QString &window, const QString &keys) const;
 
 private:
-    QTemporaryDir m_home; // openbox's home, so no user settings reach the tests
+    bool startSessionBus(QString *why);
+
+    WindowManager m_manager;
+    QTemporaryDir m_home; // the manager's home, so no user settings reach the tests
     QProcess m_xvfb;
-    QProcess m_openbox;
+    QProcess m_bus;
+    QProcess m_windowManager;
     QString m_display;
+    QString m_busAddress;
 };

@@ -45,6 +45,11 @@ void GameUnderTest::stop()
     stopProcess(m_process);
 }
 
+void GameUnderTest::changeEnvironment(const QString &name, const std::optional<QString> &value)
+{
+    m_environmentChanges.emplace_back(name, value);
+}
+
 bool GameUnderTest::start(const QString &workingFolder)
 {
     QProcessEnvironment environment = m_desktop.environment();
@@ -56,6 +61,12 @@ bool GameUnderTest::start(const QString &workingFolder)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    for (const auto &[name, value] : m_environmentChanges) {
+        if (value)
+            environment.insert(name, *value);
+        else
+            environment.remove(name);
+    }
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(workingFolder.isEmpty() ? m_folder.path() : workingFolder);
     m_process.setProcessChannelMode(QProcess::MergedChannels);

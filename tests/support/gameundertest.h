@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class GameUnderTest
 {
@@ -22,6 +24,10 @@ public:
     GameUnderTest &operator=(const GameUnderTest &) = delete;
 
     QString programFolder() const { return m_folder.path(); }
+
+    // Changes the game's environment for the next start: sets the variable,
+    // or removes it when there is no value. Applied after the test's defaults.
+    void changeEnvironment(const QString &name, const std::optional<QString> &value);
 
     // Starts the copy from workingFolder (its own folder when empty).
     bool start(const QString &workingFolder = {});
@@ -46,4 +52,5 @@ private:
     const Desktop &m_desktop;
     QTemporaryDir m_folder;
     QProcess m_process;
+    std::vector<std::pair<QString, std::optional<QString>>> m_environmentChanges;
 };

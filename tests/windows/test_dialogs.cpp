@@ -7,6 +7,7 @@
 #include "Unit4.h"
 #include "Unit6.h"
 #include "Unit7.h"
+#include "activewindow.h"
 #include "boardpicture.h"
 #include "gametestcase.h"
 #include "gamewindows.h"
@@ -68,7 +69,7 @@ void act(const QString &step)
         const QStringList keyAndWindow = step.split(u'@');
         const QKeyCombination key = QKeySequence::fromString(keyAndWindow[0])[0];
         QWidget *target = window(keyAndWindow[1]);
-        if (target->isVisible() && !QTest::qWaitForWindowActive(target))
+        if (target->isVisible() && !waitUntilActive(target))
             qWarning("%s did not become active", qPrintable(keyAndWindow[1]));
         QTest::keyClick(keyTarget(target), key.key(), key.keyboardModifiers());
     } else if (step.contains(u'.')) {
@@ -256,7 +257,7 @@ private slots:
     {
         QFETCH(QString, back);
         act(QStringLiteral("N11"));
-        QVERIFY(QTest::qWaitForWindowActive(aboutbox1));
+        QVERIFY(waitUntilActive(aboutbox1));
         actAll(back);
         QTRY_COMPARE(QApplication::activeWindow(), Form1);
     }
@@ -419,7 +420,7 @@ private slots:
     void confirmationStartsOnYes()
     {
         act(QStringLiteral("N2"));
-        QVERIFY(QTest::qWaitForWindowActive(form2x));
+        QVERIFY(waitUntilActive(form2x));
         QCOMPARE(QApplication::focusWidget(), form2x->OKBtnx);
     }
 
@@ -457,7 +458,7 @@ int answerYes(const QString &folder, const QString &answer)
     closeErrorBoxes();
     showWindow(Form1);
     Form1->N2->trigger();
-    if (!QTest::qWaitForWindowActive(form2x) || QApplication::focusWidget() != form2x->OKBtnx)
+    if (!waitUntilActive(form2x) || QApplication::focusWidget() != form2x->OKBtnx)
         return 2;
     if (answer == QLatin1String("Enter"))
         QTest::keyClick(form2x->OKBtnx, Qt::Key_Return);

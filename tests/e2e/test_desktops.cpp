@@ -1,0 +1,504 @@
+// The game's windows under the window manager of each desktop players run
+// (openbox, GNOME's mutter, KDE's KWin, Xfce's xfwm4; ZIB_WINDOW_MANAGER
+// names it): where each window appears and comes back, which stays in
+// front, what its frame tells the manager, minimising, fullscreen requests
+// and close requests. Read back from the X server as the manager left it.
+#include "desktop.h"
+#include "gameundertest.h"
+
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString MainTitle = QStringLiteral("Зибрунки");
+const QString RulesTitle = QStringLiteral("Правила игры");
+const QString AboutTitle = QStringLiteral("О программе");
+const QString FameTitle = QStringLiteral("Зал славы");
+const QString ConfirmationTitle = QStringLiteral("Выход из программы");
+const QString GameOverTitle = QStringLiteral("Игра окончена");
+
+// Keys on the main window that open a window (the menus through the keyboard).
+const QString OpenRules = QStringLiteral("F1");
+const QString OpenAbout = QStringLiteral("alt Left Down Down Return");
+const QString OpenFame = QStringLiteral("alt Down Down Return");
+const QString OpenConfirmation = QStringLiteral("alt Down Down Down Return");
+const QString GiveUp = QStringLiteral("alt Right Right Down Down Right Return");
+
+// The Motif hints words: flags, functions, decorations.
+struct Motif
+{
+    quint32 flags, functions, decorations;
+};
+
+} // namespace
+
+class TestDesktops : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase() { m_desktop.reset(); }
+
+    void placeIsKept();
+    void secondaryStaysInFront_data();
+    void secondaryStaysInFront();
+    void frameHints_data();
+    void frameHints();
+    void minimisedWindowComesBack_data();
+    void minimisedWindowComesBack();
+    void gameOverStaysOnTheScreen();
+    void fullscreenIsRefused();
+    void closeRequests_data();
+    void closeRequests();
+    void prefersX11OnAWaylandDesktop();
+
+private:
+    void startGame();
+    QString open(const QString &keys, const QString &title);
+    QString tool(const QString &program, const QStringList &arguments) const;
+    QRect geometry(const QString &window) const;
+    QString property(const QString &window, const QString &name) const;
+    QStringList stacking() const; // bottom to top, decimal ids
+    QString activeWindow() const;
+    bool iconic(const QString &window) const;
+
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<GameUnderTest> m_game;
+    QString m_main;
+};
+
+void TestDesktops::initTestCase()
+{
+    const QString name = qEnvironmentVariable("ZIB_WINDOW_MANAGER", QStringLiteral("openbox"));
+    const std::optional<WindowManager> manager = windowManagerNamed(name);
+    QVERIFY2(manager, qPrintable(QStringLiteral("no window manager ") + name));
+    m_desktop = std::make_unique<Desktop>(*manager);
+    QString why;
+    QVERIFY2(m_desktop->start(&why), qPrintable(why));
+}
+
+void TestDesktops::cleanup()
+{
+    m_main.clear();
+    if (!m_game)
+        return;
+    m_game->stop();
+    const QString log = m_game->log();
+    m_game.reset();
+    if (QTest::currentTestFailed())
+        qWarning("the game wrote:\n%s", qPrintable(log));
+    else
+        QVERIFY2(!log.contains(QStringLiteral("Sanitizer")) &&
+                     !log.contains(QStringLiteral("runtime error")),
+                 qPrintable(log));
+}
+
+void TestDesktops::startGame()
+{
+    m_game = std::make_unique<GameUnderTest>(*m_desktop);
+    QVERIFY(m_game->start());
+    m_main = m_game->waitForWindow(MainTitle);
+    QVERIFY2(!m_main.isEmpty(), "the main window did not appear");
+    // The manager has taken the window in once it says which one is active.
+    QVERIFY2(waitFor([&] { return activeWindow() == m_main; }, 30s),
+             "the main window did not become active");
+}
+
+QString TestDesktops::open(const QString &keys, const QString &title)
+{
+    if (!m_desktop->keys(m_main, keys))
+        return {};
+    return m_game->waitForWindow(title);
+}
+
+QString TestDesktops::tool(const QString &program, const QStringList &arguments) const
+{
+    return QString::fromUtf8(m_desktop->run(program, arguments).output);
+}
+
+QRect TestDesktops::geometry(const QString &window) const
+{
+    // The client area on the screen, as the X server has it.
+    const QString shell = tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                           QStringLiteral("--shell"), window});
+    auto value = [&](const char *key) {
+        const QRegularExpression line(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(key)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(shell).captured(1).toInt();
+    };
+    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
+QString TestDesktops::property(const QString &window, const QString &name) const
+{
+    return tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, name}).trimmed();
+}
+
+QStringList TestDesktops::stacking() const
+{
+    const QString list =
+        tool(QStringLiteral("xprop"),
+             {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QStringList ids;
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (const QRegularExpressionMatch &match : hex.globalMatch(list))
+        ids << QString::number(match.captured().toULongLong(nullptr, 16));
+    return ids;
+}
+
+QString TestDesktops::activeWindow() const
+{
+    const QString active = tool(QStringLiteral("xprop"),
+                                {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("0x[0-9a-fA-F]+")).match(active);
+    return match.hasMatch() ? QString::number(match.captured().toULongLong(nullptr, 16))
+                            : QString();
+}
+
+bool TestDesktops::iconic(const QString &window) const
+{
+    return property(window, QStringLiteral("WM_STATE")).contains(QStringLiteral("Iconic"));
+}
+
+// Centred at the first showing, and exactly there again after every hiding:
+// three rounds of giving up and starting again, and the rules moved away.
+void TestDesktops::placeIsKept()
+{
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect first = geometry(m_main);
+    // The client area is centred; the manager's title bar may shift it a little.
+    QVERIFY2((first.center() - screen.center()).manhattanLength() <= 40,
+             qPrintable(QStringLiteral("main window at %1,%2").arg(first.x()).arg(first.y())));
+
+    QRect gameOverPlace;
+    for (int round = 0; round < 3; ++round) {
+        const QString gameOver = open(GiveUp, GameOverTitle);
+        QVERIFY2(!gameOver.isEmpty(), "no game-over window");
+        const QRect shown = geometry(gameOver);
+        if (round == 0) {
+            QVERIFY((shown.center() - screen.center()).manhattanLength() <= 40);
+            gameOverPlace = shown;
+        }
+        QCOMPARE(shown.topLeft(), gameOverPlace.topLeft());
+        QVERIFY(m_desktop->keys(gameOver, QStringLiteral("Return"))); // Начать заново
+        m_main = m_game->waitForWindow(MainTitle);
+        QVERIFY2(!m_main.isEmpty(), "the main window did not come back");
+        QVERIFY2(waitFor([&] { return geometry(m_main).topLeft() == first.topLeft(); }, 10s),
+                 qPrintable(QStringLiteral("round %1: main window at %2,%3, first at %4,%5")
+                                .arg(round)
+                                .arg(geometry(m_main).x())
+                                .arg(geometry(m_main).y())
+                                .arg(first.x())
+                                .arg(first.y())));
+    }
+
+    // Moved by the player, a window comes back where the player left it.
+    QString rules = open(OpenRules, RulesTitle);
+    QVERIFY(!rules.isEmpty());
+    QVERIFY(m_desktop
+                ->run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), rules,
+                                                  QStringLiteral("60"), QStringLiteral("80")})
+                .exitCode == 0);
+    QRect moved;
+    QVERIFY(waitFor(
+        [&] {
+            moved = geometry(rules);
+            return moved.topLeft() != geometry(m_main).topLeft() && moved.x() < 200;
+        },
+        10s));
+    QVERIFY(m_desktop->keys(rules, QStringLiteral("Return")));
+    QVERIFY(m_game->waitUntilGone(RulesTitle));
+    rules = open(OpenRules, RulesTitle);
+    QVERIFY(!rules.isEmpty());
+    QVERIFY2(waitFor([&] { return geometry(rules).topLeft() == moved.topLeft(); }, 10s),
+             qPrintable(QStringLiteral("rules at %1,%2, left at %3,%4")
+                            .arg(geometry(rules).x())
+                            .arg(geometry(rules).y())
+                            .arg(moved.x())
+                            .arg(moved.y())));
+}
+
+void TestDesktops::secondaryStaysInFront_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("rules") << OpenRules << RulesTitle;
+    QTest::newRow("exit confirmation") << OpenConfirmation << ConfirmationTitle;
+}
+
+// A click on the disabled main window: the manager raises and focuses it,
+// and the window it waits for comes back in front of it, active.
+void TestDesktops::secondaryStaysInFront()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString secondary = open(keys, title);
+    QVERIFY2(!secondary.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    // Out of the way, so the click lands on the main window.
+    QVERIFY(m_desktop
+                ->run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), secondary,
+                                                  QStringLiteral("0"), QStringLiteral("700")})
+                .exitCode == 0);
+    QVERIFY(waitFor([&] { return geometry(secondary).y() >= 600; }, 10s));
+    QVERIFY(m_desktop->click(m_main, {240, 150}));
+
+    const bool inFront = waitFor(
+        [&] {
+            const QStringList order = stacking();
+            return order.indexOf(secondary) > order.indexOf(m_main) && order.indexOf(m_main) >= 0 &&
+                   activeWindow() == secondary;
+        },
+        15s);
+    QVERIFY2(inFront,
+             qPrintable(QStringLiteral("stacking %1, active %2, main %3, %4 %5")
+                            .arg(stacking().join(u' '), activeWindow(), m_main, title, secondary)));
+}
+
+void TestDesktops::frameHints_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<quint32>("functions");
+    QTest::addColumn<quint32>("decorations");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("transient");
+    // Functions: move 4, minimise 8, close 32. Decorations: border 2,
+    // title 8, system menu 16, minimise box 32. Nothing resizes or maximises.
+    QTest::newRow("main window") << QString() << MainTitle << quint32(4 | 8 | 32)
+                                 << quint32(2 | 8 | 16 | 32) << "_NET_WM_WINDOW_TYPE_NORMAL"
+                                 << false;
+    QTest::newRow("exit confirmation") << OpenConfirmation << ConfirmationTitle << quint32(4)
+                                       << quint32(2 | 8) << "_NET_WM_WINDOW_TYPE_DIALOG" << true;
+    QTest::newRow("game-over") << GiveUp << GameOverTitle << quint32(4) << quint32(2 | 8)
+                               << "_NET_WM_WINDOW_TYPE_DIALOG" << true;
+    QTest::newRow("hall of fame") << OpenFame << FameTitle << quint32(4) << quint32(2 | 8)
+                                  << "_NET_WM_WINDOW_TYPE_DIALOG" << true;
+    QTest::newRow("rules") << OpenRules << RulesTitle << quint32(4 | 32) << quint32(2 | 8 | 16)
+                           << "_NET_WM_WINDOW_TYPE_DIALOG" << true;
+    QTest::newRow("about") << OpenAbout << AboutTitle << quint32(4 | 32) << quint32(2 | 8)
+                           << "_NET_WM_WINDOW_TYPE_UTILITY" << true;
+}
+
+void TestDesktops::frameHints()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    QFETCH(quint32, functions);
+    QFETCH(quint32, decorations);
+    QFETCH(QString, type);
+    QFETCH(bool, transient);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString window = keys.isEmpty() ? m_main : open(keys, title);
+    QVERIFY2(!window.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+
+    // Both parts of the hint, as the manager reads them.
+    const QString motif = property(window, QStringLiteral("_MOTIF_WM_HINTS"));
+    const QStringList words = motif.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    QVERIFY2(words.size() >= 3, qPrintable(motif));
+    QCOMPARE(words[0].trimmed().toUInt(nullptr, 0), quint32(1 | 2));
+    QCOMPARE(words[1].trimmed().toUInt(nullptr, 0), functions);
+    QCOMPARE(words[2].trimmed().toUInt(nullptr, 0), decorations);
+
+    QVERIFY2(property(window, QStringLiteral("_NET_WM_WINDOW_TYPE")).contains(type),
+             qPrintable(property(window, QStringLiteral("_NET_WM_WINDOW_TYPE"))));
+    const QString transientFor = property(window, QStringLiteral("WM_TRANSIENT_FOR"));
+    const QRegularExpressionMatch parent =
+        QRegularExpression(QStringLiteral("0x[0-9a-fA-F]+")).match(transientFor);
+    if (!transient) {
+        QVERIFY2(!parent.hasMatch(), qPrintable(transientFor));
+        return;
+    }
+    QVERIFY2(parent.hasMatch(), qPrintable(transientFor));
+    // The main window's own X window; the game-over window stands in for
+    // the hidden main window, whose id the search for visible ones misses.
+    if (title != GameOverTitle)
+        QCOMPARE(QString::number(parent.captured().toULongLong(nullptr, 16)), m_main);
+
+    // What the manager then allows: never maximising. (Whether it still
+    // lists closing differs between managers; the close requests below show
+    // that none gets through where the design has no way to close.)
+    const QString allowed = property(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+    QVERIFY2(!allowed.contains(QStringLiteral("MAXIMIZE")), qPrintable(allowed));
+}
+
+void TestDesktops::minimisedWindowComesBack_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("rules") << OpenRules << RulesTitle << "Return";
+    QTest::newRow("about") << OpenAbout << AboutTitle << "Return";
+    QTest::newRow("hall of fame") << OpenFame << FameTitle << "Return";
+    QTest::newRow("exit confirmation") << OpenConfirmation << ConfirmationTitle << "Escape";
+}
+
+// Minimised from the manager (its key, the task bar), a secondary window is
+// never lost: activating the main window brings it back in front, active,
+// and its way back gives the main window back.
+void TestDesktops::minimisedWindowComesBack()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    QString secondary = open(keys, title);
+    QVERIFY2(!secondary.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    QVERIFY(waitFor([&] { return activeWindow() == secondary; }, 15s));
+
+    QVERIFY(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), secondary})
+                .exitCode == 0);
+    // Minimised alone, or together with the main window it belongs to; some
+    // managers keep a dialog up and only move the focus to the main window.
+    waitFor([&] { return iconic(secondary) || activeWindow() != secondary; }, 15s);
+
+    // The player comes back to the main window (the task bar) and clicks it.
+    QVERIFY(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), m_main})
+                .exitCode == 0);
+    QVERIFY(waitFor([&] { return !iconic(m_main); }, 15s));
+    if (activeWindow() != secondary)
+        QVERIFY(m_desktop->click(m_main, {240, 5}));
+    const bool back = waitFor(
+        [&] { return !iconic(secondary) && !iconic(m_main) && activeWindow() == secondary; }, 20s);
+    QVERIFY2(back, qPrintable(QStringLiteral("%1 iconic %2, active %3")
+                                  .arg(title)
+                                  .arg(iconic(secondary))
+                                  .arg(activeWindow())));
+    QVERIFY(m_desktop->keys(secondary, leave));
+    QVERIFY(m_game->waitUntilGone(title));
+    // The main window takes commands again: F1 opens the rules.
+    if (title != RulesTitle)
+        QVERIFY(!open(OpenRules, RulesTitle).isEmpty());
+}
+
+// With the main window hidden, the game-over window is all there is of the
+// game: it refuses to be minimised.
+void TestDesktops::gameOverStaysOnTheScreen()
+{
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString gameOver = open(GiveUp, GameOverTitle);
+    QVERIFY2(!gameOver.isEmpty(), "no game-over window");
+    QVERIFY(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), gameOver})
+                .exitCode == 0);
+    // Back on the screen (some managers never minimise it at all).
+    QVERIFY2(waitFor([&] { return !iconic(gameOver) && activeWindow() == gameOver; }, 20s),
+             "the game-over window stayed minimised");
+    QVERIFY(m_desktop->keys(gameOver, QStringLiteral("Return")));
+    QVERIFY(!m_game->waitForWindow(MainTitle).isEmpty());
+}
+
+// A fullscreen request from the manager (wmctrl, a key binding) leaves the
+// fixed-size main window at its size.
+void TestDesktops::fullscreenIsRefused()
+{
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QRect before = geometry(m_main);
+    QVERIFY(m_desktop
+                ->run(QStringLiteral("wmctrl"),
+                      {QStringLiteral("-i"), QStringLiteral("-r"), m_main, QStringLiteral("-b"),
+                       QStringLiteral("add,fullscreen")})
+                .exitCode == 0);
+    auto fullscreen = [&] {
+        return property(m_main, QStringLiteral("_NET_WM_STATE"))
+                   .contains(QStringLiteral("FULLSCREEN")) ||
+               geometry(m_main).size() != before.size();
+    };
+    // The manager may grant the request for a moment before the game turns
+    // it down, or refuse it itself; either way the window ends at its size.
+    waitFor(fullscreen, 5s);
+    QVERIFY2(waitFor([&] { return !fullscreen(); }, 20s),
+             qPrintable(property(m_main, QStringLiteral("_NET_WM_STATE"))));
+    QCOMPARE(geometry(m_main).size(), before.size());
+}
+
+void TestDesktops::closeRequests_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("toMain");      // the request goes to the main window
+    QTest::addColumn<QString>("expected"); // the window then in front
+    QTest::newRow("main window, rules open") << OpenRules << RulesTitle << true << RulesTitle;
+    QTest::newRow("hall of fame") << OpenFame << FameTitle << false << FameTitle;
+    QTest::newRow("exit confirmation")
+        << OpenConfirmation << ConfirmationTitle << false << ConfirmationTitle;
+    QTest::newRow("game-over") << GiveUp << GameOverTitle << false << ConfirmationTitle;
+    QTest::newRow("rules") << OpenRules << RulesTitle << false << MainTitle;
+}
+
+// A close request through the manager (_NET_CLOSE_WINDOW, as a task bar or
+// a title bar's close asks), whether or not the frame offers closing.
+void TestDesktops::closeRequests()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    QFETCH(bool, toMain);
+    QFETCH(QString, expected);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString secondary = open(keys, title);
+    QVERIFY2(!secondary.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    QVERIFY(m_desktop
+                ->run(QStringLiteral("wmctrl"),
+                      {QStringLiteral("-i"), QStringLiteral("-c"), toMain ? m_main : secondary})
+                .exitCode == 0);
+    // The game-over window asks for the exit when asked to close; a manager
+    // that offers no closing where the frame has none (KWin) passes no
+    // request on, and the window simply stays.
+    if (title == GameOverTitle &&
+        !waitFor(
+            [&] { return !m_desktop->visibleWindows(m_game->pid(), ConfirmationTitle).isEmpty(); },
+            10s))
+        expected = GameOverTitle;
+    if (expected == MainTitle) {
+        QVERIFY(m_game->waitUntilGone(title));
+        QVERIFY(!open(OpenAbout, AboutTitle).isEmpty()); // enabled again
+        return;
+    }
+    const QString front = m_game->waitForWindow(expected);
+    QVERIFY2(!front.isEmpty(), qPrintable(expected + QStringLiteral(" is not up")));
+    QVERIFY(waitFor([&] { return activeWindow() == front; }, 15s));
+    QVERIFY(m_game->running());
+    if (expected == title)
+        QCOMPARE(m_game->waitForWindow(title), secondary);
+    // Nothing else came up: no confirmation unasked, no window lost. (The
+    // game-over window's close asks for the exit, whenever it gets through.)
+    if (expected != ConfirmationTitle && title != GameOverTitle)
+        QVERIFY(m_desktop->visibleWindows(m_game->pid(), ConfirmationTitle).isEmpty());
+}
+
+// On a Wayland desktop with XWayland, the game takes the X display unless
+// the player chose a platform: Qt alone would try Wayland.
+void TestDesktops::prefersX11OnAWaylandDesktop()
+{
+    m_game = std::make_unique<GameUnderTest>(*m_desktop);
+    m_game->changeEnvironment(QStringLiteral("QT_QPA_PLATFORM"), std::nullopt);
+    m_game->changeEnvironment(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    m_game->changeEnvironment(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-zib"));
+    QVERIFY(m_game->start());
+    m_main = m_game->waitForWindow(MainTitle);
+    QVERIFY2(!m_main.isEmpty(), qPrintable(m_game->log()));
+}
+
+QTEST_GUILESS_MAIN(TestDesktops)
+#include "test_desktops.moc"
