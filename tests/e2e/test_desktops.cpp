@@ -86,17 +86,7 @@ void TestDesktops::initTestCase()
 void TestDesktops::cleanup()
 {
     m_main.clear();
-    if (!m_game)
-        return;
-    m_game->stop();
-    const QString log = m_game->log();
-    m_game.reset();
-    if (QTest::currentTestFailed())
-        qWarning("the game wrote:\n%s", qPrintable(log));
-    else
-        QVERIFY2(!log.contains(QStringLiteral("Sanitizer")) &&
-                     !log.contains(QStringLiteral("runtime error")),
-                 qPrintable(log));
+    stopAndCheckLog(m_game);
 }
 
 void TestDesktops::startGame()

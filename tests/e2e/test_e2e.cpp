@@ -133,19 +133,7 @@ void TestEndToEnd::initTestCase()
 void TestEndToEnd::cleanup()
 {
     m_main.clear();
-    if (!m_game)
-        return;
-    m_game->stop();
-    const QString log = m_game->log();
-    m_game.reset();
-    // The game under test is built with the sanitizers too; a finding of
-    // theirs fails the case even when everything on the screen was right.
-    if (QTest::currentTestFailed())
-        qWarning("the game wrote:\n%s", qPrintable(log));
-    else
-        QVERIFY2(!log.contains(QStringLiteral("Sanitizer")) &&
-                     !log.contains(QStringLiteral("runtime error")),
-                 qPrintable(log));
+    stopAndCheckLog(m_game);
 }
 
 void TestEndToEnd::startGame(const QString &workingFolder)

@@ -3,8 +3,10 @@
 // the player's data folder. Run as an ordinary user, since root writes anywhere.
 #include "Unit1.h"
 #include "Unit4.h"
+#include "fameentry.h"
 #include "fametables.h"
 #include "files.h"
+#include "filesizelimit.h"
 #include "gamefixture.h"
 #include "namefield.h"
 #include "typetext.h"
@@ -41,33 +43,6 @@ ino_t inodeOf(const QString &path)
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
-
-// A full disk as far as this process can tell, for the life of the object:
-// a file stops growing at the limit, and a write past it fails (EFBIG)
-// instead of ending the process with SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_previous;
-        limited.rlim_cur = bytes; // the soft limit alone, so it can be raised again
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 // Another copy of the game in the middle of its save: the lock file beside
 // a file that is replaced, the lock on a shared file itself.
@@ -142,20 +117,6 @@ class TestFameLocation : public QObject
     {
         Form1->game.setLevel(level);
         Form1->N4Click();
-    }
-
-    // A won game of 99999 points at the level, entered as "Вася"; false when
-    // no entry was offered.
-    bool winAndEnterName(int level)
-    {
-        Form1->game.setLevel(level);
-        Form1->setEnabled(false);
-        topten->offerEntry(level, 99999);
-        if (!topten->Edit1->isEnabled())
-            return false;
-        type(topten->Edit1, QStringLiteral("Вася"));
-        QTest::mouseClick(topten->Button2, Qt::LeftButton);
-        return true;
     }
 
     void closeWindow() { QTest::mouseClick(topten->Button1, Qt::LeftButton); }
@@ -423,7 +384,8 @@ private slots:
         QVERIFY(!onlyBox(QStringLiteral("saveFailedBox")));
         QVERIFY(!topten->isVisible());
         QVERIFY(Form1->isEnabled());
-        QVERIFY(fileBytes(playerCopy(2)).startsWith(windows1251({QStringLiteral("Вася®2®99999®")})));
+        QVERIFY(
+            fileBytes(playerCopy(2)).startsWith(windows1251({QStringLiteral("Вася®2®99999®")})));
         QCOMPARE(fileBytes(installed(2)), shipped);
     }
 };

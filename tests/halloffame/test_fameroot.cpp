@@ -5,6 +5,7 @@
 // tests/support/privatehome.sh); as anyone else there is nothing to test.
 #include "Unit1.h"
 #include "Unit4.h"
+#include "fameentry.h"
 #include "famestore.h"
 #include "fametables.h"
 #include "files.h"
@@ -61,22 +62,11 @@ class TestFameRoot : public QObject
     // As the package installs the game: marked, and all of it root's.
     void installGame()
     {
-        QVERIFY(writeFile(m_game->folder.filePath(QLatin1String(InstalledGameMarker)), "installed\n"));
+        QVERIFY(
+            writeFile(m_game->folder.filePath(QLatin1String(InstalledGameMarker)), "installed\n"));
     }
 
     void start() { QVERIFY(m_game->start()); }
-
-    bool winAndEnterName(int level)
-    {
-        Form1->game.setLevel(level);
-        Form1->setEnabled(false);
-        topten->offerEntry(level, 99999);
-        if (!topten->Edit1->isEnabled())
-            return false;
-        type(topten->Edit1, QStringLiteral("Вася"));
-        QTest::mouseClick(topten->Button2, Qt::LeftButton);
-        return true;
-    }
 
     void closeWindow() { QTest::mouseClick(topten->Button1, Qt::LeftButton); }
 
@@ -238,7 +228,8 @@ private slots:
         if (saves) {
             QVERIFY(!onlyBox(QStringLiteral("saveFailedBox")));
             QVERIFY(!topten->isVisible());
-            QVERIFY(fileBytes(rootsCopy).startsWith(windows1251({QStringLiteral("Вася®5®99999®")})));
+            QVERIFY(
+                fileBytes(rootsCopy).startsWith(windows1251({QStringLiteral("Вася®5®99999®")})));
         } else {
             QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
             QVERIFY(box);

@@ -5,8 +5,8 @@
 // broken system font is put in place by tests/support/brokenfont.sh.
 #include "audiodevice.h"
 #include "channel.h"
-#include "musicsynthpool.h"
 #include "files.h"
+#include "musicsynthpool.h"
 #include "soundfiles.h"
 
 #include <QDir>

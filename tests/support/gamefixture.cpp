@@ -74,6 +74,14 @@ bool moveCursorTo(Cell cell)
     return playfield->cursorShown() && playfield->cursorCell() == cell;
 }
 
+QWidget *windowNamed(const QString &objectName)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName)
+            return widget;
+    qFatal("no window %s", qPrintable(objectName));
+}
+
 QList<QMessageBox *> visibleBoxes(const QString &objectName)
 {
     QList<QMessageBox *> boxes;

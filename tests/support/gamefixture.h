@@ -57,6 +57,10 @@ void clickCell(Cell cell, Qt::MouseButton button = Qt::LeftButton);
 // arrow keys typed there; false if it never got there.
 bool moveCursorTo(Cell cell);
 
+// The top-level window of the game with this objectName ("topten", "rules"
+// ...); the test stops when there is none.
+QWidget *windowNamed(const QString &objectName);
+
 // The message boxes on the screen with this objectName ("errorBox" for the
 // application's error box, "saveFailedBox" ...), oldest first.
 QList<QMessageBox *> visibleBoxes(const QString &objectName);

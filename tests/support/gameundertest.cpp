@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -114,4 +115,19 @@ QString GameUnderTest::log() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
+}
+
+void stopAndCheckLog(std::unique_ptr<GameUnderTest> &game)
+{
+    if (!game)
+        return;
+    game->stop();
+    const QString log = game->log();
+    game.reset();
+    if (QTest::currentTestFailed())
+        qWarning("the game wrote:\n%s", qPrintable(log));
+    else
+        QVERIFY2(!log.contains(QStringLiteral("Sanitizer")) &&
+                     !log.contains(QStringLiteral("runtime error")),
+                 qPrintable(log));
 }

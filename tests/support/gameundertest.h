@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -54,3 +55,8 @@ private:
     QProcess m_process;
     std::vector<std::pair<QString, std::optional<QString>>> m_environmentChanges;
 };
+
+// Ends a case's game. The game under test is built with the sanitizers too;
+// a finding of theirs fails the case even when everything on the screen was
+// right, and a failed case shows what the game wrote.
+void stopAndCheckLog(std::unique_ptr<GameUnderTest> &game);

@@ -6,6 +6,7 @@
 #include "cellcode.h"
 #include "errorbox.h"
 #include "gamefixture.h"
+#include "gametestcase.h"
 #include "playfield.h"
 
 #include <QAction>
@@ -28,23 +29,11 @@ QMessageBox *errorBox()
 
 } // namespace
 
-class TestBoxKeys : public QObject
+class TestBoxKeys : public GameTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<GameFixture> m_game;
-
 private slots:
-    void init()
-    {
-        m_game = std::make_unique<GameFixture>();
-        m_game->start();
-    }
-    void cleanup()
-    {
-        closeErrorBoxes();
-        m_game.reset();
-    }
 
     void keysBehindABox_data()
     {

@@ -29,14 +29,6 @@
 
 namespace {
 
-QWidget *window(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name)
-            return widget;
-    qFatal("no window %s", qPrintable(name));
-}
-
 QWidget *keyTarget(QWidget *window)
 {
     return window->focusWidget() ? window->focusWidget() : window;
@@ -68,13 +60,13 @@ void act(const QString &step)
     if (step.contains(u'@')) {
         const QStringList keyAndWindow = step.split(u'@');
         const QKeyCombination key = QKeySequence::fromString(keyAndWindow[0])[0];
-        QWidget *target = window(keyAndWindow[1]);
+        QWidget *target = windowNamed(keyAndWindow[1]);
         if (target->isVisible() && !waitUntilActive(target))
             qWarning("%s did not become active", qPrintable(keyAndWindow[1]));
         QTest::keyClick(keyTarget(target), key.key(), key.keyboardModifiers());
     } else if (step.contains(u'.')) {
         const QStringList windowAndPart = step.split(u'.');
-        QWidget *target = window(windowAndPart[0]);
+        QWidget *target = windowNamed(windowAndPart[0]);
         if (windowAndPart[1] == QLatin1String("close"))
             target->close();
         else
@@ -182,7 +174,7 @@ private slots:
         QFETCH(bool, goverAfter);
 
         actAll(show);
-        QWidget *secondary = window(shown);
+        QWidget *secondary = windowNamed(shown);
         QVERIFY(secondary->isVisible());
         QVERIFY(secondary->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(Form1->isVisible(), mainVisible);
@@ -227,7 +219,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, back);
         actAll(show);
-        QWidget *secondary = window(shown);
+        QWidget *secondary = windowNamed(shown);
         for (int request = 0; request < 2; ++request) {
             Form1->windowHandle()->close();
             QApplication::processEvents();
@@ -328,7 +320,7 @@ private slots:
         const bool mainVisible = Form1->isVisible();
 
         KeyCounter counter;
-        keyTarget(window(key.section(u'@', 1)))->installEventFilter(&counter);
+        keyTarget(windowNamed(key.section(u'@', 1)))->installEventFilter(&counter);
         act(key);
         QCOMPARE(Form1->game.score(), score);
         QCOMPARE(counter.presses > 0, keyReachesWindow);
@@ -369,7 +361,7 @@ private slots:
         QFETCH(QString, show);
         QFETCH(QString, shown);
         QFETCH(QString, back);
-        QWidget *secondary = window(shown);
+        QWidget *secondary = windowNamed(shown);
         actAll(show);
         const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY((secondary->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
@@ -408,7 +400,7 @@ private slots:
         QFETCH(QSize, client);
         QFETCH(int, wanted);
         QFETCH(int, forbidden);
-        QWidget *secondary = window(name);
+        QWidget *secondary = windowNamed(name);
         QCOMPARE(secondary->size(), client);
         QCOMPARE(secondary->minimumSize(), client); // not resizable
         QCOMPARE(secondary->maximumSize(), client);

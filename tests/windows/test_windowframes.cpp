@@ -12,6 +12,7 @@
 #include "Unit7.h"
 #include "activewindow.h"
 #include "gamefixture.h"
+#include "gametestcase.h"
 #include "namefield.h"
 #include "playfield.h"
 #include "windowplacement.h"
@@ -28,14 +29,6 @@
 
 namespace {
 
-QWidget *window(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name)
-            return widget;
-    qFatal("no window %s", qPrintable(name));
-}
-
 void trigger(const QString &item)
 {
     Form1->findChild<QAction *>(item)->trigger();
@@ -50,19 +43,11 @@ void winWithEntry(int score)
 
 } // namespace
 
-class TestWindowFrames : public QObject
+class TestWindowFrames : public GameTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<GameFixture> m_game;
-
 private slots:
-    void init()
-    {
-        m_game = std::make_unique<GameFixture>();
-        m_game->start();
-    }
-    void cleanup() { m_game.reset(); }
 
     void secondaryWindowsBelongToTheMainWindow_data()
     {
@@ -88,7 +73,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, type);
         trigger(item);
-        QWidget *secondary = window(name);
+        QWidget *secondary = windowNamed(name);
         QVERIFY(secondary->isVisible());
         QCOMPARE(int(secondary->windowType()), type);
         QVERIFY(secondary->windowHandle());
@@ -118,7 +103,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, how);
         trigger(item);
-        QWidget *secondary = window(name);
+        QWidget *secondary = windowNamed(name);
         QVERIFY(waitUntilActive(secondary));
         secondary->setWindowState(Qt::WindowMinimized);
         QTRY_VERIFY(secondary->isMinimized());
@@ -187,7 +172,7 @@ private slots:
             else
                 trigger(step);
         }
-        QWidget *secondary = window(name);
+        QWidget *secondary = windowNamed(name);
         QVERIFY(!Form1->isVisible());
         secondary->setWindowState(Qt::WindowMinimized);
         QTRY_VERIFY(!secondary->isMinimized());
