@@ -165,21 +165,44 @@ void TestDesktops::placeIsKept()
     if (QTest::currentTestFailed())
         return;
     const QRect screen(0, 0, 1280, 1024);
-    const QRect first = geometry(m_main);
-    // The client area is centred; the manager's title bar may shift it a little.
-    QVERIFY2((first.center() - screen.center()).manhattanLength() <= 40,
+    // The client area is centred; the manager's title bar may shift it a
+    // little, and the manager may report the window before placing it.
+    QRect first;
+    QVERIFY2(waitFor(
+                 [&] {
+                     first = geometry(m_main);
+                     return (first.center() - screen.center()).manhattanLength() <= 40;
+                 },
+                 10s),
              qPrintable(QStringLiteral("main window at %1,%2").arg(first.x()).arg(first.y())));
 
     QRect gameOverPlace;
     for (int round = 0; round < 3; ++round) {
         const QString gameOver = open(GiveUp, GameOverTitle);
         QVERIFY2(!gameOver.isEmpty(), "no game-over window");
-        const QRect shown = geometry(gameOver);
+        // A manager may report the new window before it has placed it (KWin
+        // has been seen at 0,0 for a moment): wait for the place to settle.
         if (round == 0) {
-            QVERIFY((shown.center() - screen.center()).manhattanLength() <= 40);
-            gameOverPlace = shown;
+            QVERIFY2(
+                waitFor(
+                    [&] {
+                        return (geometry(gameOver).center() - screen.center()).manhattanLength() <=
+                               40;
+                    },
+                    10s),
+                qPrintable(QStringLiteral("game-over window at %1,%2")
+                               .arg(geometry(gameOver).x())
+                               .arg(geometry(gameOver).y())));
+            gameOverPlace = geometry(gameOver);
         }
-        QCOMPARE(shown.topLeft(), gameOverPlace.topLeft());
+        QVERIFY2(
+            waitFor([&] { return geometry(gameOver).topLeft() == gameOverPlace.topLeft(); }, 10s),
+            qPrintable(QStringLiteral("round %1: game-over window at %2,%3, first at %4,%5")
+                           .arg(round)
+                           .arg(geometry(gameOver).x())
+                           .arg(geometry(gameOver).y())
+                           .arg(gameOverPlace.x())
+                           .arg(gameOverPlace.y())));
         QVERIFY(m_desktop->keys(gameOver, QStringLiteral("Return"))); // Начать заново
         m_main = m_game->waitForWindow(MainTitle);
         QVERIFY2(!m_main.isEmpty(), "the main window did not come back");
