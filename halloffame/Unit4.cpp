@@ -235,30 +235,24 @@ void Ttopten::FormCreate()
     levno->setText(QStringLiteral("( уровень ") + digits + QStringLiteral(" )"));
     fitToWidth(levno);
     repaint();
-    m_fameLocation = locateFameFile(fameFilePath(digits), playerFameFolder());
-    fameFile = m_fameLocation.saveTo;
-
-    const QString &source = m_fameLocation.readFrom;
-    const std::optional<QByteArray> bytes = readFameSource(m_fameLocation);
+    m_opening = openFameTable(digits);
+    fameFile = m_opening.place.shown;
     m_levelDigits = digits;
-    m_loadedBytes = bytes;
     m_entry.reset();
-    m_cutByThisCopy.reset();
-    const QStringList lines = bytes ? splitFameLines(decodeFameText(*bytes)) : QStringList();
 
     names->clear();
     points->clear();
     FameReading reading;
-    if (bytes) {
-        reading = tableFromFameLines(lines, digits);
+    if (m_opening.bytes) {
+        reading = tableFromFameLines(splitFameLines(decodeFameText(*m_opening.bytes)), digits);
     } else {
         // The level starts from its default rows, never from the rows of the
         // level shown before: closing would save those into this file.
-        showErrorBox(cannotOpenMessage(source));
+        showErrorBox(fameOpenFailureMessage(m_opening));
         reading.table = defaultFameTable(digits);
     }
     if (reading.damage)
-        showErrorBox(fameDamageMessage(source, *reading.damage));
+        showErrorBox(fameDamageNotice(m_opening, reading.damage->line, reading.damage->what));
     fameTable = reading.table;
     displayedTable = fameTable;
     showDisplayedTable();
@@ -344,12 +338,10 @@ void Ttopten::endOfEntry()
 
 void Ttopten::Button1Click()
 {
-    const FameSaveResult result = saveFameTable(
-        {m_fameLocation, m_levelDigits, m_loadedBytes, displayedTable, m_entry, m_cutByThisCopy});
+    const FameSaveResult result =
+        saveFameTable({m_levelDigits, m_opening.bytes, displayedTable, m_entry});
     if (!result.saved) {
-        if (result.cut)
-            m_cutByThisCopy = result.cut;
-        offerRetryOrLeave(fameSaveFailureMessage(m_fameLocation, result.failure));
+        offerRetryOrLeave(result.failure);
         return;
     }
     if (m_saveFailedBox)

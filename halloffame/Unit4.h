@@ -90,16 +90,13 @@ private:
     void finishClosing();
 
     QWidget *m_mainWindow;
-    int m_level;                 // the level whose table the next opening shows
-    FameLocation m_fameLocation; // where fameFile is read and saved for this player
+    int m_level; // the level whose table the next opening shows
     QPointer<QMessageBox> m_saveFailedBox;
     // What this opening read and made, so closing can tell whether another
     // copy of the game saved the file meanwhile.
     QString m_levelDigits;
-    std::optional<QByteArray> m_loadedBytes;
+    FameOpening m_opening;
     std::optional<FameRow> m_entry;
-    // Set when a failed save of this opening cut the file it rewrote in place.
-    std::optional<FameFileCutByThisCopy> m_cutByThisCopy;
 };
 
 extern Ttopten *topten;
