@@ -70,7 +70,7 @@ QByteArray freeDamagedCopyName(int folder, const QByteArray &fileName)
 {
     struct stat status = {};
     for (int number = 1; number <= DamagedCopyNames; ++number) {
-        const QByteArray name = damagedCopyName(fileName, number);
+        QByteArray name = damagedCopyName(fileName, number);
         if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
             errno == ENOENT)
             return name;
