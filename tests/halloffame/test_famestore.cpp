@@ -4,7 +4,7 @@
 // environment as the bytes they are. In a program folder of the test's own.
 #include "famefile.h"
 #include "famelock.h"
-#include "fameranking.h"
+#include "famesession.h"
 #include "famestore.h"
 #include "fametables.h"
 #include "files.h"
@@ -34,24 +34,17 @@ bool isLink(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-// Opens a level as the window does and closes it, with an entry of 99999
-// points under "Вася" when one is given; the save's error text, or "".
+// Opens a level as the window does and closes it, with a won game's entry
+// of 99999 points under "Вася" when one is given; the save's error text, or "".
 QString openAndClose(int level, bool withEntry)
 {
-    const QString digits = QString::number(level);
-    const FameOpening opening = openFameTable(digits);
-    const FameTable loaded =
-        opening.bytes
-            ? tableFromFameLines(splitFameLines(decodeFameText(*opening.bytes)), digits).table
-            : defaultFameTable(digits);
-    FameTable displayed = loaded;
-    std::optional<FameRow> entry;
-    if (withEntry) {
-        entry = FameRow{QStringLiteral("Вася"), digits, QStringLiteral("99999")};
-        rankEntry(displayed, loaded, *entry);
-    }
-    const FameSaveResult result = saveFameTable({digits, opening.bytes, displayed, entry});
-    return result.saved ? QString() : result.failure;
+    FameSession session;
+    if (withEntry)
+        session.offerEntry(level, 99999);
+    session.open(level);
+    if (withEntry)
+        session.submitWithOk(QStringLiteral("Вася"));
+    return session.close().value_or(QString());
 }
 
 } // namespace

@@ -57,7 +57,7 @@ QStringList linesOf(const QPlainTextEdit *column)
 QStringList levelsHeld()
 {
     QStringList levels;
-    for (const FameRow &row : topten->displayedTable)
+    for (const FameRow &row : topten->session().displayedTable)
         levels.append(row.level);
     return levels;
 }
@@ -308,7 +308,7 @@ private slots:
         for (const int level : {first, second}) {
             openFromMenu(level);
             QCOMPARE(topten->levno->text(), QStringLiteral("( уровень %1 )").arg(level));
-            QCOMPARE(topten->fameFile, QStringLiteral("fame/fame%1").arg(level));
+            QCOMPARE(topten->session().fameFile, QStringLiteral("fame/fame%1").arg(level));
             const QStringList names = linesOf(topten->names);
             QCOMPARE(names.size(), 10);
             QCOMPARE(names[0], QStringLiteral("L%1 ").arg(level) + exampleName(1));
