@@ -1,12 +1,11 @@
-// Opens SDL's audio and SDL_mixer once per process and routes the mixer's
-// callbacks back to the voices.
+// Opens SDL's audio and SDL_mixer once per process, mixes the music sources
+// registered with it and rests while nothing sounds.
 #include "audiodevice.h"
 
 #include <QDebug>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fluidsynth.h>
 
 namespace {
 
@@ -15,39 +14,19 @@ constexpr int StereoChannels = 2;
 // About 23 ms: short enough for effects to start at once on a click.
 constexpr int BufferFrames = 1024;
 
-// Debian's soundfont packages install here; default-GM.sf2 is the system's
-// chosen General MIDI font.
-const char *const SoundFonts[] = {
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-};
-
-QString findSoundFont()
-{
-    for (const char *path : SoundFonts) {
-        if (fluid_is_soundfont(path))
-            return QString::fromUtf8(path);
-    }
-    return {};
-}
-
 } // namespace
 
-std::atomic<AudioDevice *> AudioDevice::s_openDevice = nullptr;
-
-std::shared_ptr<AudioDevice> AudioDevice::shared()
+std::shared_ptr<AudioDevice> AudioDevice::open()
 {
-    static const std::shared_ptr<AudioDevice> device(new AudioDevice);
-    return device;
+    return std::shared_ptr<AudioDevice>(new AudioDevice);
 }
 
 AudioDevice::AudioDevice()
 {
-    open();
+    start();
 }
 
-void AudioDevice::open()
+void AudioDevice::start()
 {
     // The game is a Qt program: SDL must not take over Ctrl+C and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -64,6 +43,13 @@ void AudioDevice::open()
         qWarning("No audio device (%s): the game plays without sound.", Mix_GetError());
         return;
     }
+    // Without its id the device could neither be locked nor rested.
+    m_deviceId = findMixerDevice();
+    if (m_deviceId == 0) {
+        qWarning("No audio device (SDL_mixer's device not found): the game plays without sound.");
+        Mix_CloseAudio();
+        return;
+    }
     int frequency = FramesPerSecond;
     Uint16 format = AUDIO_S16SYS;
     int channels = StereoChannels;
@@ -71,23 +57,9 @@ void AudioDevice::open()
     m_framesPerSecond = frequency;
     m_bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;
 
-    m_deviceId = findMixerDevice();
-
     Mix_AllocateChannels(MixerChannels);
-    s_openDevice = this;
-    Mix_ChannelFinished(&AudioDevice::mixerChannelFinished);
     Mix_HookMusic(&AudioDevice::mixMusic, this);
     m_open = true;
-
-    m_soundFont = findSoundFont();
-    if (m_soundFont.isEmpty()) {
-        qWarning("No General MIDI sound font in /usr/share/sounds/sf2: the music plays without "
-                 "sound.");
-        return;
-    }
-    // Loading the font takes longer than building all the windows; it runs
-    // meanwhile, and the music starts sounding once it is there.
-    m_musicSynths = std::make_unique<MusicSynthPool>(m_soundFont, m_framesPerSecond);
 }
 
 // SDL_mixer 2.6 keeps the id of the device it opened to itself. The game
@@ -101,6 +73,58 @@ SDL_AudioDeviceID AudioDevice::findMixerDevice()
     return 0;
 }
 
+AudioDevice::~AudioDevice()
+{
+    if (m_open) {
+        Mix_HookMusic(nullptr, nullptr);
+        Mix_CloseAudio();
+    }
+    if (m_sdlStarted) {
+        Mix_Quit();
+        SDL_Quit();
+    }
+}
+
+AudioDevice::Lock::Lock(const AudioDevice &device) : m_id(device.m_deviceId)
+{
+    if (m_id != 0)
+        SDL_LockAudioDevice(m_id);
+}
+
+AudioDevice::Lock::~Lock()
+{
+    if (m_id != 0)
+        SDL_UnlockAudioDevice(m_id);
+}
+
+int AudioDevice::claimMixerChannel()
+{
+    for (int channel = 0; channel < MixerChannels; ++channel) {
+        bool taken = false;
+        if (m_claimed[channel].compare_exchange_strong(taken, true))
+            return channel;
+    }
+    return -1;
+}
+
+void AudioDevice::releaseMixerChannel(int channel)
+{
+    if (channel >= 0 && channel < MixerChannels)
+        m_claimed[channel] = false;
+}
+
+void AudioDevice::addMusic(MusicSource *source)
+{
+    const Lock lock(*this);
+    m_musicHook.attach(source);
+}
+
+void AudioDevice::removeMusic(MusicSource *source)
+{
+    const Lock lock(*this);
+    m_musicHook.detach(source);
+}
+
 void AudioDevice::wake()
 {
     if (m_deviceId != 0)
@@ -112,70 +136,14 @@ bool AudioDevice::isPaused() const
     return m_deviceId != 0 && SDL_GetAudioDeviceStatus(m_deviceId) == SDL_AUDIO_PAUSED;
 }
 
-bool AudioDevice::anyChannelSounding() const
-{
-    for (const std::atomic<ChannelOwner *> &slot : m_owners)
-        if (const ChannelOwner *owner = slot.load(); owner && owner->isSounding())
-            return true;
-    return false;
-}
-
 // Audio thread, device locked, once for every buffer before the channels are
-// mixed. A buffer in which neither music nor any channel sounds pauses the
-// device: SDL then stops calling the mixer until a sound wakes it. SDL's
+// mixed. A buffer in which neither music nor any mixer channel sounds pauses
+// the device: SDL then stops calling the mixer until a sound wakes it. SDL's
 // device lock is recursive, so pausing from inside the callback is safe.
 void AudioDevice::mixMusic(void *device, Uint8 *stream, int length)
 {
     auto *self = static_cast<AudioDevice *>(device);
     const bool musicSounded = self->m_musicHook.mix(stream, length);
-    if (!musicSounded && !self->anyChannelSounding() && self->m_deviceId != 0)
+    if (!musicSounded && Mix_Playing(-1) == 0)
         SDL_PauseAudioDevice(self->m_deviceId, 1);
-}
-
-AudioDevice::~AudioDevice()
-{
-    if (m_open) {
-        Mix_HookMusic(nullptr, nullptr);
-        Mix_ChannelFinished(nullptr);
-        Mix_CloseAudio();
-        s_openDevice = nullptr;
-    }
-    if (m_sdlStarted) {
-        Mix_Quit();
-        SDL_Quit();
-    }
-}
-
-int AudioDevice::claimMixerChannel(ChannelOwner *owner)
-{
-    for (int channel = 0; channel < MixerChannels; ++channel) {
-        ChannelOwner *free = nullptr;
-        if (m_owners[channel].compare_exchange_strong(free, owner))
-            return channel;
-    }
-    return -1;
-}
-
-void AudioDevice::releaseMixerChannel(int channel)
-{
-    if (channel < 0 || channel >= MixerChannels)
-        return;
-    // Under the device's lock, so no callback is asking the owner anything
-    // once this returns and the owner may go.
-    if (m_deviceId != 0)
-        SDL_LockAudioDevice(m_deviceId);
-    m_owners[channel] = nullptr;
-    if (m_deviceId != 0)
-        SDL_UnlockAudioDevice(m_deviceId);
-}
-
-// Runs on the audio thread, with the device locked, when a sound ends, and on
-// the halting thread inside Mix_HaltChannel. It must not call SDL_mixer.
-void AudioDevice::mixerChannelFinished(int channel)
-{
-    AudioDevice *device = s_openDevice;
-    if (!device || channel < 0 || channel >= MixerChannels)
-        return;
-    if (ChannelOwner *owner = device->m_owners[channel])
-        owner->mixerChannelFinished();
 }

@@ -4,7 +4,9 @@
 #include "audiodevice.h"
 #include "channel.h"
 #include "files.h"
+#include "musicsynthpool.h"
 #include "soundfiles.h"
+#include "soundoutput.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,8 +39,8 @@ private slots:
         QVERIFY(writeFile(snd + "short.mid", shortMusic()));
         m_previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder.path()));
-        QVERIFY(AudioDevice::shared()->isOpen());
-        if (!AudioDevice::shared()->musicSynths())
+        QVERIFY(SoundOutput::instance().device().isOpen());
+        if (!SoundOutput::instance().musicSynths())
             QSKIP("no General MIDI sound font installed");
     }
 
@@ -71,12 +73,12 @@ private slots:
         music.Play();
         music.waitUntilStopped();
         QCOMPARE(music.Position(), music.Length());
-        QCOMPARE(AudioDevice::shared()->musicSynths()->loadCount(), 1);
+        QCOMPARE(SoundOutput::instance().musicSynths()->loadCount(), 1);
     }
 
-    // New games in a row while the music renders. The audio thread takes
-    // the device's lock and then the voice's; a start that woke the device
-    // while holding the voice's lock once hung the game now and then on F2.
+    // New games in a row while the music renders. The audio thread renders
+    // under the device's lock; a start that woke the device while holding a
+    // lock of the voice's own once hung the game now and then on F2.
     void newGamesWhileTheMusicRendersNeverHang()
     {
         Channel music("snd/short.mid", true);
@@ -109,7 +111,7 @@ private slots:
 
     void poolKeepsWhatIsGivenBack()
     {
-        MusicSynthPool pool(AudioDevice::shared()->soundFont(), 44100);
+        MusicSynthPool pool(SoundOutput::instance().soundFont(), 44100);
         MusicSynthPool::Pending first = pool.take();
         // A second taker while the first is out gets one of its own.
         MusicSynthPool::Pending second = pool.take();
@@ -131,25 +133,25 @@ private slots:
     void deviceRestsWhileNothingSounds()
     {
         QFETCH(QString, fileName);
-        const std::shared_ptr<AudioDevice> device = AudioDevice::shared();
+        const AudioDevice &device = SoundOutput::instance().device();
         Channel channel(fileName, true);
-        QTRY_VERIFY(device->isPaused());
+        QTRY_VERIFY(device.isPaused());
         for (int round = 0; round < 3; ++round) {
             channel.Play();
-            QVERIFY(!device->isPaused());
+            QVERIFY(!device.isPaused());
             channel.waitUntilStopped();
             QCOMPARE(channel.Position(), channel.Length());
-            QTRY_VERIFY(device->isPaused());
+            QTRY_VERIFY(device.isPaused());
         }
         // Stopped part way, it rests as well, and wakes again for the rest.
         channel.Rewind();
         channel.Play();
         QTest::qWait(100);
         channel.Stop();
-        QTRY_VERIFY(device->isPaused());
+        QTRY_VERIFY(device.isPaused());
         const qint64 stoppedAt = channel.Position();
         channel.Play();
-        QVERIFY(!device->isPaused());
+        QVERIFY(!device.isPaused());
         QTRY_VERIFY(channel.Position() > stoppedAt);
     }
 };
