@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <SDL.h>
 #include <fluidsynth.h>
 
 #include <atomic>
@@ -121,6 +122,19 @@ private slots:
         pool.giveBack(first);
         QCOMPARE(pool.take().get().get(), firstSynth);
         QCOMPARE(pool.loadCount(), 2);
+    }
+
+    // The game-over window opens its sound while the windows are built: made
+    // at the device's rate, it loads without resampling.
+    void gameOverSoundIsAtTheDevicesRate()
+    {
+        SDL_AudioSpec spec;
+        Uint8 *samples = nullptr;
+        Uint32 bytes = 0;
+        QVERIFY(SDL_LoadWAV(QFile::encodeName(gameSound("amba.wav")).constData(), &spec, &samples,
+                            &bytes));
+        SDL_FreeWAV(samples);
+        QCOMPARE(spec.freq, SoundOutput::instance().device().framesPerSecond());
     }
 
     void deviceRestsWhileNothingSounds_data()
