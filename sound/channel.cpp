@@ -24,7 +24,12 @@ struct Channel::Private
 
 void Channel::prepareDevice()
 {
-    SoundOutput::instance();
+    SoundOutput::instance(SoundOutput::MusicLoading::WhenAsked);
+}
+
+void Channel::loadMusic()
+{
+    SoundOutput::instance().loadMusic();
 }
 
 Channel::Channel(const QString &fileName, bool autoOpen, QObject *parent)

@@ -71,13 +71,13 @@ qint64 wavLengthMs(const QString &fileName)
 
 } // namespace
 
-SoundOutput &SoundOutput::instance()
+SoundOutput &SoundOutput::instance(MusicLoading loading)
 {
-    static SoundOutput output;
+    static SoundOutput output(loading);
     return output;
 }
 
-SoundOutput::SoundOutput() : m_device(AudioDevice::open())
+SoundOutput::SoundOutput(MusicLoading loading) : m_device(AudioDevice::open())
 {
     if (!m_device->isOpen())
         return;
@@ -88,8 +88,17 @@ SoundOutput::SoundOutput() : m_device(AudioDevice::open())
         return;
     }
     // Loading the font takes longer than building all the windows; it runs
-    // meanwhile, and the music starts sounding once it is there.
-    m_musicSynths = std::make_shared<MusicSynthPool>(m_soundFont, m_device->framesPerSecond());
+    // in the background, and the music starts sounding once it is there.
+    m_musicSynths = std::make_shared<MusicSynthPool>(m_soundFont, m_device->framesPerSecond(),
+                                                     loading == MusicLoading::AtOnce
+                                                         ? MusicSynthPool::FirstLoad::Now
+                                                         : MusicSynthPool::FirstLoad::WhenAsked);
+}
+
+void SoundOutput::loadMusic()
+{
+    if (m_musicSynths)
+        m_musicSynths->loadFirst();
 }
 
 std::unique_ptr<Voice> SoundOutput::makeVoice(const QString &fileName)

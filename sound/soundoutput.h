@@ -14,9 +14,18 @@ class MusicSynthPool;
 class SoundOutput
 {
 public:
-    // The process's output; the first call opens the audio device and starts
-    // loading the music's sound font in the background.
-    static SoundOutput &instance();
+    // The process's output; the first call opens the audio device and, unless
+    // told to wait for loadMusic(), starts loading the music's sound font in
+    // the background.
+    enum class MusicLoading
+    {
+        AtOnce,
+        WhenAsked
+    };
+    static SoundOutput &instance(MusicLoading loading = MusicLoading::AtOnce);
+    // Starts loading the sound font if it waits. Music that plays meanwhile
+    // counts as playing from its start and sounds once the font is there.
+    void loadMusic();
     SoundOutput(const SoundOutput &) = delete;
     SoundOutput &operator=(const SoundOutput &) = delete;
 
@@ -33,7 +42,7 @@ public:
     const MusicSynthPool *musicSynths() const { return m_musicSynths.get(); }
 
 private:
-    SoundOutput();
+    explicit SoundOutput(MusicLoading loading);
     std::unique_ptr<Voice> makeVoice(const QString &fileName);
 
     std::shared_ptr<AudioDevice> m_device;
