@@ -3,6 +3,7 @@
 #include "audiodevice.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -13,6 +14,10 @@ constexpr int FramesPerSecond = 44100;
 constexpr int StereoChannels = 2;
 // About 23 ms: short enough for effects to start at once on a click.
 constexpr int BufferFrames = 1024;
+// Longer than the music loop's silence between two playings (up to half a
+// second, more while an effect sound holds the game), so only a game whose
+// music is off closes the device.
+constexpr int SilentSpellMs = 2000;
 
 } // namespace
 
@@ -36,30 +41,64 @@ void AudioDevice::start()
         return;
     }
     m_sdlStarted = true;
-    // No format changes allowed: SDL converts for the hardware, so the music
-    // hook can rely on 16-bit stereo.
-    if (Mix_OpenAudioDevice(FramesPerSecond, AUDIO_S16SYS, StereoChannels, BufferFrames, nullptr,
-                            0) != 0) {
-        qWarning("No audio device (%s): the game plays without sound.", Mix_GetError());
+    if (!openMixer())
         return;
-    }
-    // Without its id the device could neither be locked nor rested.
-    m_deviceId = findMixerDevice();
-    if (m_deviceId == 0) {
-        qWarning("No audio device (SDL_mixer's device not found): the game plays without sound.");
-        Mix_CloseAudio();
-        return;
-    }
     int frequency = FramesPerSecond;
     Uint16 format = AUDIO_S16SYS;
     int channels = StereoChannels;
     Mix_QuerySpec(&frequency, &format, &channels);
     m_framesPerSecond = frequency;
     m_bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    m_open = true;
 
+    // On the thread that opens the device, which is the one using the mixer.
+    m_silentSpell = std::make_unique<QTimer>();
+    m_silentSpell->setSingleShot(true);
+    m_silentSpell->setInterval(SilentSpellMs);
+    QObject::connect(m_silentSpell.get(), &QTimer::timeout, [this] { closeAfterSilence(); });
+}
+
+bool AudioDevice::openMixer()
+{
+    // No format changes allowed: SDL converts for the hardware, so the music
+    // hook can rely on 16-bit stereo, and the sounds loaded before a close
+    // play on after the device has been opened again.
+    if (Mix_OpenAudioDevice(FramesPerSecond, AUDIO_S16SYS, StereoChannels, BufferFrames, nullptr,
+                            0) != 0) {
+        qWarning("No audio device (%s): the game plays without sound.", Mix_GetError());
+        return false;
+    }
+    // Without its id the device could neither be locked nor rested.
+    m_deviceId = findMixerDevice();
+    if (m_deviceId == 0) {
+        qWarning("No audio device (SDL_mixer's device not found): the game plays without sound.");
+        Mix_CloseAudio();
+        return false;
+    }
     Mix_AllocateChannels(MixerChannels);
     Mix_HookMusic(&AudioDevice::mixMusic, this);
-    m_open = true;
+    return true;
+}
+
+bool AudioDevice::prepareForSound()
+{
+    if (!m_closed)
+        return m_open;
+    m_closed = false;
+    m_open = openMixer();
+    return m_open;
+}
+
+// Still resting once the spell is over: nothing has sounded since, so the
+// device and SDL's audio thread go until the next sound.
+void AudioDevice::closeAfterSilence()
+{
+    if (!m_open || m_closed || !isResting())
+        return;
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    m_deviceId = 0;
+    m_closed = true;
 }
 
 // SDL_mixer 2.6 keeps the id of the device it opened to itself. The game
@@ -75,7 +114,7 @@ SDL_AudioDeviceID AudioDevice::findMixerDevice()
 
 AudioDevice::~AudioDevice()
 {
-    if (m_open) {
+    if (m_open && !m_closed) {
         Mix_HookMusic(nullptr, nullptr);
         Mix_CloseAudio();
     }
@@ -131,19 +170,25 @@ void AudioDevice::wake()
         SDL_PauseAudioDevice(m_deviceId, 0);
 }
 
-bool AudioDevice::isPaused() const
+bool AudioDevice::isResting() const
 {
-    return m_deviceId != 0 && SDL_GetAudioDeviceStatus(m_deviceId) == SDL_AUDIO_PAUSED;
+    return m_closed ||
+           (m_deviceId != 0 && SDL_GetAudioDeviceStatus(m_deviceId) == SDL_AUDIO_PAUSED);
 }
 
 // Audio thread, device locked, once for every buffer before the channels are
 // mixed. A buffer in which neither music nor any mixer channel sounds pauses
 // the device: SDL then stops calling the mixer until a sound wakes it. SDL's
 // device lock is recursive, so pausing from inside the callback is safe.
+// The silent spell starts on the timer's own thread.
 void AudioDevice::mixMusic(void *device, Uint8 *stream, int length)
 {
     auto *self = static_cast<AudioDevice *>(device);
     const bool musicSounded = self->m_musicHook.mix(stream, length);
-    if (!musicSounded && Mix_Playing(-1) == 0)
-        SDL_PauseAudioDevice(self->m_deviceId, 1);
+    if (musicSounded || Mix_Playing(-1) != 0)
+        return;
+    SDL_PauseAudioDevice(self->m_deviceId, 1);
+    QTimer *spell = self->m_silentSpell.get();
+    QMetaObject::invokeMethod(
+        spell, [spell] { spell->start(); }, Qt::QueuedConnection);
 }

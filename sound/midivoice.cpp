@@ -87,7 +87,7 @@ bool MidiVoice::play()
 {
     if (m_progress.isPlaying())
         return true;
-    if (m_progress.atEnd())
+    if (m_progress.atEnd() || !m_device->prepareForSound())
         return false;
 
     const AudioDevice::Lock lock(*m_device);

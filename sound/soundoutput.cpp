@@ -109,7 +109,7 @@ std::unique_ptr<Voice> SoundOutput::makeVoice(const QString &fileName)
             return std::make_unique<MidiVoice>(m_device, m_musicSynths, std::move(file));
         return std::make_unique<SilentVoice>(file.lengthMs());
     }
-    if (m_device->isOpen())
+    if (m_device->prepareForSound())
         return std::make_unique<WavVoice>(m_device, fileName);
     return std::make_unique<SilentVoice>(wavLengthMs(fileName));
 }

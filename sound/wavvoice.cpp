@@ -50,7 +50,7 @@ bool WavVoice::play()
 {
     if (m_progress.isPlaying())
         return true;
-    if (m_progress.atEnd())
+    if (m_progress.atEnd() || !m_device->prepareForSound())
         return false;
     // The mixer may still hold the sound after a wait was given up on; the
     // halt also takes the callbacks of the last playing off the channel.
@@ -82,7 +82,9 @@ void WavVoice::halt()
     // Progress first: the halt below reports a finished channel, which must
     // not count as the sound's end.
     m_progress.halt();
-    Mix_HaltChannel(m_mixerChannel);
+    // A closed mixer has no channels to halt, and must not be asked.
+    if (!m_device->isClosed())
+        Mix_HaltChannel(m_mixerChannel);
 }
 
 void WavVoice::seek(qint64 milliseconds)

@@ -149,24 +149,58 @@ private slots:
         QFETCH(QString, fileName);
         const AudioDevice &device = SoundOutput::instance().device();
         Channel channel(fileName, true);
-        QTRY_VERIFY(device.isPaused());
+        QTRY_VERIFY(device.isResting());
         for (int round = 0; round < 3; ++round) {
             channel.Play();
-            QVERIFY(!device.isPaused());
+            QVERIFY(!device.isResting());
             channel.waitUntilStopped();
             QCOMPARE(channel.Position(), channel.Length());
-            QTRY_VERIFY(device.isPaused());
+            QTRY_VERIFY(device.isResting());
         }
         // Stopped part way, it rests as well, and wakes again for the rest.
         channel.Rewind();
         channel.Play();
         QTest::qWait(100);
         channel.Stop();
-        QTRY_VERIFY(device.isPaused());
+        QTRY_VERIFY(device.isResting());
         const qint64 stoppedAt = channel.Position();
         channel.Play();
-        QVERIFY(!device.isPaused());
+        QVERIFY(!device.isResting());
         QTRY_VERIFY(channel.Position() > stoppedAt);
+    }
+
+    // After a silent spell the device closes, so an idle game does not wake
+    // at all; the next sound opens it again, and a channel opened meanwhile
+    // loads as ever.
+    void deviceClosesAfterASilentSpell_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("wave") << "snd/Tear.wav";
+        QTest::newRow("midi") << "snd/short.mid";
+    }
+    void deviceClosesAfterASilentSpell()
+    {
+        QFETCH(QString, fileName);
+        const AudioDevice &device = SoundOutput::instance().device();
+        Channel channel(fileName, true);
+        QTRY_VERIFY_WITH_TIMEOUT(device.isClosed(), 10000);
+        for (int round = 0; round < 2; ++round) {
+            channel.Play();
+            QVERIFY(!device.isClosed());
+            QCOMPARE(channel.Mode(), ChannelMode::Playing);
+            QTRY_VERIFY(channel.Position() > 0);
+            channel.waitUntilStopped();
+            QCOMPARE(channel.Position(), channel.Length());
+            QTRY_VERIFY_WITH_TIMEOUT(device.isClosed(), 10000);
+        }
+        Channel openedWhileClosed(fileName, true);
+        QVERIFY(device.isOpen());
+        openedWhileClosed.Play();
+        QCOMPARE(openedWhileClosed.Mode(), ChannelMode::Playing);
+        openedWhileClosed.waitUntilStopped();
+        QCOMPARE(openedWhileClosed.Position(), openedWhileClosed.Length());
+        // Both channels go while the device is closed.
+        QTRY_VERIFY_WITH_TIMEOUT(device.isClosed(), 10000);
     }
 };
 
