@@ -1,6 +1,7 @@
 # `cmake --install BUILD --prefix DIR` lays out:
 #
 #   DIR/lib/zibrunki/zibrunki            the program, with snd/ and fame/ beside it
+#                                        (snd/music.sf2: the cut General MIDI font)
 #   DIR/bin/zibrunki                     a relative link to it, for the launcher and the PATH
 #                                        (ZIB_COMMAND_FOLDER: games/ for the Debian package)
 #   DIR/share/applications/ID.desktop    the desktop launcher
@@ -24,6 +25,8 @@ set(ZIB_COMMAND_FOLDER bin CACHE STRING
 
 install(TARGETS zibrunki RUNTIME DESTINATION ${ZIB_GAME_FOLDER})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/snd/ DESTINATION ${ZIB_GAME_FOLDER}/snd)
+# Made by the build (assets/CMakeLists.txt), not kept in the source.
+install(FILES ${ZIB_MUSIC_FONT} DESTINATION ${ZIB_GAME_FOLDER}/snd)
 
 install(CODE "
     set(game \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ZIB_GAME_FOLDER}\")

@@ -3,7 +3,7 @@
 # Depends: the shared libraries dpkg-shlibdeps finds in the program, plus
 # what the game loads by path or by name at run time, which no linker sees.
 
-# The sound font and the fonts, listed once for this and scripts/setup-debian.
+# The fonts, listed once for this and scripts/setup-debian.
 file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/runtime-packages.txt ZIB_RUNTIME_PACKAGES REGEX "^[^#]")
 
 set(CPACK_GENERATOR DEB)

@@ -12,6 +12,8 @@
 #include "wavvoice.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 
 #include <SDL.h>
 #include <fluidsynth.h>
@@ -20,20 +22,17 @@
 
 namespace {
 
-// Debian's soundfont packages install here; default-GM.sf2 is the system's
-// chosen General MIDI font.
-const char *const SoundFonts[] = {
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-};
+// The General MIDI font cut to the music's presets, made by the build beside
+// the music (tools/make_musicfont): the whole bank would hold about 5 MiB of
+// preset tables for instruments the music never plays.
+constexpr char MusicFont[] = "snd/music.sf2";
 
+// Named absolutely: it loads on a worker, whatever the current folder is then.
 QString findSoundFont()
 {
-    for (const char *path : SoundFonts) {
-        if (fluid_is_soundfont(path))
-            return QString::fromUtf8(path);
-    }
+    const QFileInfo font(QString::fromUtf8(MusicFont));
+    if (fluid_is_soundfont(QFile::encodeName(font.filePath()).constData()))
+        return font.absoluteFilePath();
     return {};
 }
 
@@ -83,8 +82,7 @@ SoundOutput::SoundOutput(MusicLoading loading) : m_device(AudioDevice::open())
         return;
     m_soundFont = findSoundFont();
     if (m_soundFont.isEmpty()) {
-        qWarning("No General MIDI sound font in /usr/share/sounds/sf2: the music plays without "
-                 "sound.");
+        qWarning("No sound font %s for the music: the music plays without sound.", MusicFont);
         return;
     }
     // Loading the font takes longer than building all the windows; it runs

@@ -34,7 +34,7 @@ id=io.github.zibrunki.Zibrunki
     echo usr/games/zibrunki
     echo usr/lib/zibrunki/zibrunki
     echo usr/lib/zibrunki/installed
-    for name in Tear.wav Die.wav music.mid back.wav amba.wav; do echo "usr/lib/zibrunki/snd/$name"; done
+    for name in Tear.wav Die.wav music.mid music.sf2 back.wav amba.wav; do echo "usr/lib/zibrunki/snd/$name"; done
     for level in 0 1 2 3 4 5 6 7 8 9; do echo "usr/lib/zibrunki/fame/fame$level"; done
     echo "usr/share/applications/$id.desktop"
     echo "usr/share/metainfo/$id.metainfo.xml"

@@ -81,6 +81,7 @@ private slots:
         const QString snd = m_folder.path() + "/snd/";
         QVERIFY(QFile::copy(gameSound("Tear.wav"), snd + "Tear.wav"));
         QVERIFY(writeFile(snd + "short.mid", shortMusic()));
+        QVERIFY(QFile::copy(musicFont(), snd + "music.sf2"));
         QVERIFY(writeFile(snd + "garbage.wav", QByteArray(2000, 'x')));
         QVERIFY(writeFile(snd + "garbage.mid", QByteArray(2000, 'x')));
         QVERIFY(writeFile(snd + "cut.mid", shortMusic().left(40)));

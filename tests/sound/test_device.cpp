@@ -38,11 +38,12 @@ private slots:
         const QString snd = m_folder.path() + "/snd/";
         QVERIFY(QFile::copy(gameSound("Tear.wav"), snd + "Tear.wav"));
         QVERIFY(writeFile(snd + "short.mid", shortMusic()));
+        QVERIFY(QFile::copy(musicFont(), snd + "music.sf2"));
         m_previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder.path()));
         QVERIFY(SoundOutput::instance().device().isOpen());
         if (!SoundOutput::instance().musicSynths())
-            QSKIP("no General MIDI sound font installed");
+            QSKIP("no sound font for the music");
     }
 
     void cleanupTestCase() { QDir::setCurrent(m_previousFolder); }

@@ -1,8 +1,8 @@
 // Music whose synthesiser fails after the channel has opened: the sound font
 // turns out broken while it loads in the background. The music reaches its
 // end instead of hanging at its start, the next start reports the failure,
-// and no later new game loads the font again. Over the real FluidSynth; the
-// broken system font is put in place by tests/support/brokenfont.sh.
+// and no later new game loads the font again. Over the real FluidSynth, with
+// a broken music font in the test's own snd/.
 #include "audiodevice.h"
 #include "channel.h"
 #include "files.h"
@@ -28,6 +28,7 @@ private slots:
     {
         QVERIFY(QDir(m_folder.path()).mkdir("snd"));
         QVERIFY(writeFile(m_folder.path() + "/snd/short.mid", shortMusic()));
+        QVERIFY(writeFile(m_folder.path() + "/snd/music.sf2", brokenFont()));
         m_previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder.path()));
     }
@@ -53,8 +54,6 @@ private slots:
 
     void brokenFontAfterTheChannelOpened()
     {
-        if (qgetenv("ZIB_BROKEN_SOUND_FONT") != "1")
-            QSKIP("needs the broken system font of tests/support/brokenfont.sh (root)");
         QVERIFY(SoundOutput::instance().device().isOpen());
         QVERIFY(SoundOutput::instance().musicSynths());
         const QString failure = QStringLiteral("snd/short.mid: Cannot load the sound font %1")

@@ -6,6 +6,7 @@
 #include "soundfiles.h"
 #include "soundoutput.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +77,10 @@ private slots:
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(capturePath()));
         QVERIFY(writeFile(m_folder.filePath("short.mid"), shortMusic()));
         QVERIFY(writeFile(m_folder.filePath("tracks127.mid"), shortMusic(127)));
+        // The music's font is found in snd/ of the current folder.
+        QVERIFY(QDir(m_folder.path()).mkdir("snd"));
+        QVERIFY(QFile::copy(musicFont(), m_folder.filePath("snd/music.sf2")));
+        QVERIFY(QDir::setCurrent(m_folder.path()));
     }
 
     void silenceWhileNothingPlays()

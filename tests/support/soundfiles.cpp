@@ -84,6 +84,19 @@ QString gameSound(const QString &name)
     return QStringLiteral(ZIB_SOUND_DIR "/") + name;
 }
 
+QString musicFont()
+{
+    // A test run as another user gets a copy it can reach.
+    const QString copies = qEnvironmentVariable("ZIB_TEST_COPIES");
+    return copies.isEmpty() ? QStringLiteral(ZIB_BIN_DIR "/snd/music.sf2")
+                            : copies + QStringLiteral("/music.sf2");
+}
+
+QByteArray brokenFont()
+{
+    return QByteArray("RIFF\x10\0\0\0sfbkLISTjunkjunk", 20);
+}
+
 void writeTone(const QString &path, int milliseconds)
 {
     constexpr int Rate = 22050;

@@ -23,6 +23,10 @@ constexpr qint64 ShortMusicMs = 750;
 qint64 waveLengthMs(const QString &path);
 // One of the game's sound files in the source tree.
 QString gameSound(const QString &name);
+// The music's sound font the build made (bin/snd/music.sf2).
+QString musicFont();
+// The header of a sound font and nothing after it: taken for one, never loads.
+QByteArray brokenFont();
 // Writes a mono 16-bit WAV of a quiet tone, so that a sound ends or loops
 // quickly in a test.
 void writeTone(const QString &path, int milliseconds);

@@ -28,6 +28,9 @@ TestProgramFolder::TestProgramFolder(const QStringList &leaveOut) : m_previous(Q
     const QString assets =
         copies.isEmpty() ? QStringLiteral(ZIB_ASSETS_DIR) : copies + QStringLiteral("/assets");
     copyFolder(assets + QStringLiteral("/snd"), m_dir.filePath(QStringLiteral("snd")), leaveOut);
+    // The music's font is made by the build, not kept with the other sounds.
+    if (!leaveOut.contains(QStringLiteral("snd/music.sf2")))
+        QFile::copy(SoundFixtures::musicFont(), m_dir.filePath(QStringLiteral("snd/music.sf2")));
     for (const QString &effect : {QStringLiteral("snd/Tear.wav"), QStringLiteral("snd/Die.wav"),
                                   QStringLiteral("snd/back.wav")})
         if (!leaveOut.contains(effect))

@@ -1,11 +1,13 @@
 // The game's music loop with a sound font that turns out broken after the
 // music opened: the failure is reported once, like a missing music file, and
-// no new game reports it again or loads the font again. Run with the broken
-// system font of tests/support/brokenfont.sh (root).
+// no new game reports it again or loads the font again. The game's folder
+// holds a broken music font.
 #include "Unit1.h"
 #include "gamefixture.h"
 #include "musicsynthpool.h"
+#include "soundfiles.h"
 #include "soundoutput.h"
+#include "files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +21,8 @@ class TestMusicFailureBox : public QObject
 private slots:
     void reportedOnceAcrossNewGames()
     {
-        if (qgetenv("ZIB_BROKEN_SOUND_FONT") != "1")
-            QSKIP("needs the broken system font of tests/support/brokenfont.sh (root)");
         GameFixture game;
+        QVERIFY(writeFile(game.folder.filePath("snd/music.sf2"), SoundFixtures::brokenFont()));
         game.start();
         const QString failure = QStringLiteral("snd/music.mid: Cannot load the sound font %1.")
                                     .arg(SoundOutput::instance().soundFont());

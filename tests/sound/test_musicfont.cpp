@@ -1,0 +1,121 @@
+// The music's cut sound font sounds exactly like the General MIDI font it is
+// cut from: the game's music, played by the real channel on each font in a
+// process of its own and captured by SDL's disk driver, comes out the same
+// sample for sample over its first 8 s.
+#include "channel.h"
+#include "files.h"
+#include "soundfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace SoundFixtures;
+
+namespace {
+
+constexpr int FramesPerSecond = 44100;
+constexpr qint64 ComparedBytes = 8 * qint64(FramesPerSecond) * 4; // 16-bit stereo
+constexpr char CaptureArgument[] = "--capture";
+
+// Where the capture's first sound starts, or -1: the font loads while the
+// device already runs, so the music starts a little later in each capture.
+qint64 firstSound(const QByteArray &capture)
+{
+    const auto *frames = reinterpret_cast<const qint32 *>(capture.constData());
+    for (qsizetype i = 0; i < capture.size() / 4; ++i)
+        if (frames[i] != 0)
+            return i * 4;
+    return -1;
+}
+
+bool capturedEnough(const QString &path)
+{
+    const QByteArray capture = fileBytes(path);
+    const qint64 start = firstSound(capture);
+    return start >= 0 && capture.size() - start >= ComparedBytes;
+}
+
+// The child: a program folder whose snd/ holds the music and the given font,
+// the music played until 8 s of it are on the disk.
+int capture(const QString &font)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QDir(folder.path()).mkdir("snd") ||
+        !QFile::copy(gameSound("music.mid"), folder.filePath("snd/music.mid")) ||
+        !QFile::copy(font, folder.filePath("snd/music.sf2")) || !QDir::setCurrent(folder.path()))
+        return 2;
+    Channel music("snd/music.mid", true);
+    music.Play();
+    return QTest::qWaitFor([] { return capturedEnough(qEnvironmentVariable("SDL_DISKAUDIOFILE")); },
+                           60000)
+               ? 0
+               : 3;
+}
+
+} // namespace
+
+class TestMusicFont : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QByteArray captured(const QString &font, const QString &name)
+    {
+        const QString path = m_folder.filePath(name);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("SDL_AUDIODRIVER", "disk");
+        environment.insert("SDL_DISKAUDIOFILE", path);
+        // As fast as the music renders, not in real time.
+        environment.insert("SDL_DISKAUDIODELAY", "0");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {CaptureArgument, font});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0)
+            return {};
+        const QByteArray capture = fileBytes(path);
+        const qint64 start = firstSound(capture);
+        return start < 0 ? QByteArray() : capture.mid(start, ComparedBytes);
+    }
+
+private slots:
+    void cutFontSoundsLikeTheFullOne()
+    {
+        QVERIFY(m_folder.isValid());
+        const QByteArray full = captured(QStringLiteral(ZIB_GM_SOUND_FONT), "full.raw");
+        const QByteArray cut = captured(musicFont(), "cut.raw");
+        QCOMPARE(full.size(), ComparedBytes);
+        QCOMPARE(cut.size(), ComparedBytes);
+        if (cut != full) {
+            const auto *a = reinterpret_cast<const qint16 *>(full.constData());
+            const auto *b = reinterpret_cast<const qint16 *>(cut.constData());
+            qsizetype first = 0;
+            while (a[first] == b[first])
+                ++first;
+            QFAIL(qPrintable(QStringLiteral("the captures part at frame %1: %2 against %3")
+                                 .arg(first / 2)
+                                 .arg(a[first])
+                                 .arg(b[first])));
+        }
+        // Not two silences: the music really played.
+        const auto *samples = reinterpret_cast<const qint16 *>(cut.constData());
+        QVERIFY(*std::max_element(samples, samples + cut.size() / 2) > 4000);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == CaptureArgument)
+        return capture(QString::fromLocal8Bit(argv[2]));
+    TestMusicFont test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_musicfont.moc"
