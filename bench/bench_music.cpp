@@ -12,7 +12,7 @@ namespace {
 
 constexpr int FramesPerSecond = 44100;
 constexpr int BufferFrames = 1024; // as the game's mixer asks for them
-const char *const SoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+const char *const SoundFont = ZIB_BIN_DIR "/snd/music.sf2";
 const char *const Music = ZIB_BIN_DIR "/snd/music.mid";
 
 // Renders the track once; returns the frames rendered, 0 on failure.

@@ -3,11 +3,11 @@
 // no new game reports it again or loads the font again. The game's folder
 // holds a broken music font.
 #include "Unit1.h"
+#include "files.h"
 #include "gamefixture.h"
 #include "musicsynthpool.h"
 #include "soundfiles.h"
 #include "soundoutput.h"
-#include "files.h"
 
 #include <QAction>
 #include <QApplication>

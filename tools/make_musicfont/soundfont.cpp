@@ -53,8 +53,8 @@ std::vector<Chunk> chunksOf(const Bytes &b, std::size_t begin, std::size_t end)
         const std::size_t size = get32(b, begin + 4);
         if (size > end - begin - 8)
             throw std::runtime_error("sound font chunk runs past its list");
-        chunks.push_back({std::string(b.begin() + long(begin), b.begin() + long(begin) + 4),
-                          begin + 8, size});
+        chunks.push_back(
+            {std::string(b.begin() + long(begin), b.begin() + long(begin) + 4), begin + 8, size});
         begin += 8 + size + (size & 1u);
     }
     return chunks;
@@ -65,9 +65,8 @@ const Chunk &find(const std::vector<Chunk> &chunks, const std::string &tag,
 {
     for (const Chunk &chunk : chunks)
         if (chunk.tag == tag &&
-            (listType.empty() ||
-             (chunk.size >= 4 && std::equal(listType.begin(), listType.end(),
-                                            b.begin() + long(chunk.data)))))
+            (listType.empty() || (chunk.size >= 4 && std::equal(listType.begin(), listType.end(),
+                                                                b.begin() + long(chunk.data)))))
             return chunk;
     throw std::runtime_error("sound font without its " + tag + " " + listType);
 }
@@ -197,10 +196,8 @@ std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const
     const Chunk &info = find(top, "LIST", "INFO", b);
     const Chunk &sdtaList = find(top, "LIST", "sdta", b);
     const Chunk &pdtaList = find(top, "LIST", "pdta", b);
-    const std::vector<Chunk> sdta =
-        chunksOf(b, sdtaList.data + 4, sdtaList.data + sdtaList.size);
-    const std::vector<Chunk> pdta =
-        chunksOf(b, pdtaList.data + 4, pdtaList.data + pdtaList.size);
+    const std::vector<Chunk> sdta = chunksOf(b, sdtaList.data + 4, sdtaList.data + sdtaList.size);
+    const std::vector<Chunk> pdta = chunksOf(b, pdtaList.data + 4, pdtaList.data + pdtaList.size);
     const Chunk &smpl = find(sdta, "smpl", "", b);
     const Chunk *sm24 = nullptr;
     for (const Chunk &chunk : sdta)
@@ -213,8 +210,7 @@ std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const
                                  tableOf(b, pdta, "pmod", ModSize),
                                  tableOf(b, pdta, "pgen", GenSize)};
     const Table inst = tableOf(b, pdta, "inst", InstSize);
-    const ZoneTables instZones{tableOf(b, pdta, "ibag", BagSize),
-                               tableOf(b, pdta, "imod", ModSize),
+    const ZoneTables instZones{tableOf(b, pdta, "ibag", BagSize), tableOf(b, pdta, "imod", ModSize),
                                tableOf(b, pdta, "igen", GenSize)};
     const Table shdr = tableOf(b, pdta, "shdr", SampleSize);
 
@@ -264,8 +260,8 @@ std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const
         const std::uint32_t end = get32(b, shdr.at(entry.first) + 24);
         if (start > end || end > sampleCount)
             throw std::runtime_error("sound font sample outside its data");
-        stretches.emplace_back(start, std::min<std::uint32_t>(end + SampleTail,
-                                                              std::uint32_t(sampleCount)));
+        stretches.emplace_back(
+            start, std::min<std::uint32_t>(end + SampleTail, std::uint32_t(sampleCount)));
     }
     std::sort(stretches.begin(), stretches.end());
     std::vector<std::pair<std::uint32_t, std::uint32_t>> merged;
@@ -289,10 +285,9 @@ std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const
     for (const auto &entry : sampleIndex) {
         Bytes record = shdr.record(entry.first);
         const std::uint32_t start = get32(record, 20);
-        const std::size_t stretch =
-            std::size_t(std::upper_bound(merged.begin(), merged.end(),
-                                         std::make_pair(start, UINT32_MAX)) -
-                        merged.begin() - 1);
+        const std::size_t stretch = std::size_t(
+            std::upper_bound(merged.begin(), merged.end(), std::make_pair(start, UINT32_MAX)) -
+            merged.begin() - 1);
         const std::int64_t shift = std::int64_t(movedTo[stretch]) - merged[stretch].first;
         for (std::size_t field = 20; field <= 32; field += 4)
             put32(record, field, std::uint32_t(std::int64_t(get32(record, field)) + shift));
@@ -333,7 +328,8 @@ std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const
     appendChunk(pdtaOut, "shdr", samplesOut);
 
     Bytes body{'s', 'f', 'b', 'k'};
-    appendChunk(body, "LIST", Bytes(b.begin() + long(info.data), b.begin() + long(info.data + info.size)));
+    appendChunk(body, "LIST",
+                Bytes(b.begin() + long(info.data), b.begin() + long(info.data + info.size)));
     appendChunk(body, "LIST", sdtaOut);
     appendChunk(body, "LIST", pdtaOut);
     Bytes font;
