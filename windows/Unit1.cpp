@@ -70,7 +70,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    keepFrame(this, FrameKind::Main);
+    keepFrame(this);
     setFont(sansFont(11));
 
     buildLayout();
@@ -496,8 +496,12 @@ void TForm1::N9Click()
         N9->setText(QStringLiteral("Выключить"));
         musicOn = true;
         if (canPlay) {
-            musplayer->Rewind();
-            musplayer->Play();
+            // A sound font that fails the music was reported when it failed;
+            // switching the music back on does not report it again.
+            reportMusicFailureOnce([this] {
+                musplayer->Rewind();
+                musplayer->Play();
+            });
         }
     } else {
         N9->setText(QStringLiteral("Включить"));
@@ -569,6 +573,13 @@ void TForm1::answerWhileDisabled()
 
 bool TForm1::event(QEvent *event)
 {
+    // Minimised while a secondary window was open, the main window comes
+    // back when that window is answered: some managers (xfwm4) leave the
+    // secondary window on the desktop alone, and the player who answered it
+    // is back in the game.
+    if (event->type() == QEvent::EnabledChange && isEnabled() && isVisible() && isMinimized())
+        QMetaObject::invokeMethod(
+            this, [this] { bringToFront(this); }, Qt::QueuedConnection);
     // A press on any control of the disabled window is ignored by that
     // control and passed up to the window.
     if (!isEnabled() &&

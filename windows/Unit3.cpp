@@ -34,7 +34,7 @@ Tgover::Tgover(QWidget *parent)
     setObjectName(QStringLiteral("gover"));
     setWindowTitle(QStringLiteral("Игра окончена"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, FrameKind::Buttonless, Form1);
+    keepFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(427, 382);
     QPalette silver = palette();

@@ -67,7 +67,7 @@ Taboutbox1::Taboutbox1(QWidget *parent)
     setObjectName(QStringLiteral("aboutbox1"));
     setWindowTitle(QStringLiteral("О программе"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, FrameKind::ToolWindow, Form1);
+    keepFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(618, 360);
     buildLayout();

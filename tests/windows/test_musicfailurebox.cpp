@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -33,6 +34,34 @@ private slots:
         }
         QCOMPARE(errorBoxTexts(), QStringList{failure});
         QCOMPARE(AudioDevice::shared()->musicSynths()->loadCount(), 1);
+        closeErrorBoxes();
+    }
+
+    // Off and on again through "Выключить" and "Включить": the switch plays
+    // the music from its start, and a font that failed it is not reported
+    // again, while the switch and the status bar still follow each press.
+    void reportedOnceAcrossMusicSwitches()
+    {
+        if (qgetenv("ZIB_BROKEN_SOUND_FONT") != "1")
+            QSKIP("needs the broken system font of tests/support/brokenfont.sh (root)");
+        GameFixture game;
+        game.start();
+        const QString failure = QStringLiteral("snd/music.mid: Cannot load the sound font %1.")
+                                    .arg(AudioDevice::shared()->soundFont());
+        QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
+        auto *musicSwitch = Form1->findChild<QAction *>(QStringLiteral("N9"));
+        auto *musicPanel = Form1->findChild<QLabel *>(QStringLiteral("sbarPanel1"));
+        QVERIFY(musicSwitch && musicPanel);
+
+        for (int round = 0; round < 3; ++round) {
+            musicSwitch->trigger(); // "Выключить"
+            QCOMPARE(musicSwitch->text(), QStringLiteral("Включить"));
+            QCOMPARE(musicPanel->text(), QStringLiteral("Музыка - выкл"));
+            musicSwitch->trigger(); // "Включить"
+            QCOMPARE(musicSwitch->text(), QStringLiteral("Выключить"));
+            QCOMPARE(musicPanel->text(), QStringLiteral("Музыка - включ"));
+        }
+        QCOMPARE(errorBoxTexts(), QStringList{failure});
         closeErrorBoxes();
     }
 };
