@@ -58,7 +58,9 @@ MotifHints motifHintsFor(const QWidget *window)
     MotifHints hints{HintsFunctions | HintsDecorations, FunctionMove, DecorationBorder};
     if (flags & Qt::WindowTitleHint)
         hints.decorations |= DecorationTitle;
-    if (flags & Qt::WindowSystemMenuHint)
+    // Qt sets the system menu hint on every window with a close button; a
+    // tool window's narrow title bar carries the close button alone.
+    if ((flags & Qt::WindowSystemMenuHint) && window->windowType() != Qt::Tool)
         hints.decorations |= DecorationMenu;
     if (flags & Qt::WindowMinimizeButtonHint) {
         hints.functions |= FunctionMinimize;
