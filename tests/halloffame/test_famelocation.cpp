@@ -115,8 +115,8 @@ class TestFameLocation : public QObject
 
     void openFromMenu(int level)
     {
-        Form1->game.setLevel(level);
-        Form1->N4Click();
+        menuItem(QStringLiteral("N0%1").arg(level))->trigger();
+        menuItem(QStringLiteral("N4"))->trigger();
     }
 
     void closeWindow() { QTest::mouseClick(topten->Button1, Qt::LeftButton); }

@@ -91,14 +91,14 @@ class TestFameWindow : public QObject
     // What the menu command "Зал славы" does.
     void openFromMenu(int level)
     {
-        Form1->game.setLevel(level);
-        Form1->N4Click();
+        menuItem(QStringLiteral("N0%1").arg(level))->trigger();
+        menuItem(QStringLiteral("N4"))->trigger();
     }
 
     // What a won game does: the main window gives way to the hall of fame.
     void openAfterWin(int level, const QString &score)
     {
-        Form1->game.setLevel(level);
+        menuItem(QStringLiteral("N0%1").arg(level))->trigger(); // a game at the level
         Form1->setEnabled(false);
         topten->offerEntry(level, score.toInt());
     }

@@ -112,7 +112,7 @@ private slots:
         if (how == QLatin1String("activation")) {
             Form1->activateWindow();
         } else if (how == QLatin1String("click")) {
-            QTest::mouseClick(Form1->Playfield, Qt::LeftButton, {}, QPoint(100, 100));
+            QTest::mouseClick(playfield(), Qt::LeftButton, {}, QPoint(100, 100));
         } else {
             Form1->windowHandle()->close();
         }
@@ -142,7 +142,7 @@ private slots:
         if (how == QLatin1String("activation")) {
             Form1->activateWindow();
         } else if (how == QLatin1String("click")) {
-            QTest::mouseClick(Form1->Playfield, Qt::LeftButton, {}, QPoint(100, 100));
+            QTest::mouseClick(playfield(), Qt::LeftButton, {}, QPoint(100, 100));
         } else {
             Form1->windowHandle()->close();
         }
