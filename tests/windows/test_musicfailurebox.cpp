@@ -49,7 +49,7 @@ private slots:
         const QString failure = QStringLiteral("snd/music.mid: Cannot load the sound font %1.")
                                     .arg(AudioDevice::shared()->soundFont());
         QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
-        auto *musicSwitch = Form1->findChild<QAction *>(QStringLiteral("N9"));
+        QAction *musicSwitch = menuItem(QStringLiteral("N9"));
         auto *musicPanel = Form1->findChild<QLabel *>(QStringLiteral("sbarPanel1"));
         QVERIFY(musicSwitch && musicPanel);
 
