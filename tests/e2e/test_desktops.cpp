@@ -565,6 +565,12 @@ void TestDesktops::shadedWindowComesBack()
     const QString secondary = open(keys, title);
     QVERIFY2(!secondary.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
     QVERIFY(waitFor([&] { return activeWindow() == secondary; }, 15s));
+    // Out of the way, so the click lands on the main window.
+    QVERIFY(m_desktop
+                ->run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), secondary,
+                                                  QStringLiteral("0"), QStringLiteral("700")})
+                .exitCode == 0);
+    QVERIFY(waitFor([&] { return geometry(secondary).y() >= 600; }, 10s));
     QVERIFY(
         m_desktop
             ->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), secondary,
@@ -574,12 +580,6 @@ void TestDesktops::shadedWindowComesBack()
     if (!waitFor([&] { return hasState(secondary, shaded); }, 10s))
         QSKIP("this window manager does not shade the window");
 
-    // Out of the way, so the click lands on the main window.
-    QVERIFY(m_desktop
-                ->run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), secondary,
-                                                  QStringLiteral("0"), QStringLiteral("700")})
-                .exitCode == 0);
-    QVERIFY(waitFor([&] { return geometry(secondary).y() >= 600; }, 10s));
     QVERIFY(m_desktop->click(m_main, {240, 150}));
     QVERIFY2(
         waitFor([&] { return !hasState(secondary, shaded) && activeWindow() == secondary; }, 20s),
