@@ -85,6 +85,8 @@ private:
     bool waitUntilActive(const QString &title) const;
     bool keys(const QString &title, const QString &keys) const;
     int menusShown() const;
+    bool answer(const QString &title, const QString &keys) const;
+    bool clickTitleButton(const QString &title, TitleButton button) const;
     QString open(const QString &title);
     bool focusMain();
 
@@ -212,6 +214,30 @@ bool TestWayland::keys(const QString &title, const QString &keys) const
     return true;
 }
 
+// The key that answers the window titled so, until the window goes: a key
+// that arrives while Qt is still taking the window's activation in (or the
+// focus back into a window shown again) is lost, and sent once more.
+bool TestWayland::answer(const QString &title, const QString &keySequence) const
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!keys(title, keySequence))
+            return !shown(title);
+        if (waitFor([&] { return !shown(title); }, 10s))
+            return true;
+    }
+    return false;
+}
+
+// A button of the title bar Qt draws, once the window is active, so that
+// Qt has the window's pointer and decoration in hand.
+bool TestWayland::clickTitleButton(const QString &title, TitleButton button) const
+{
+    if (!waitUntilActive(title))
+        return false;
+    const std::optional<SceneWindow> window = shown(title);
+    return window && click(buttonCentre(window->frame, button));
+}
+
 // The game's menus open as popups of their own.
 int TestWayland::menusShown() const
 {
@@ -302,8 +328,7 @@ void TestWayland::secondaryWindowOpensAndCloses()
     else
         QVERIFY2(waitFor([&] { return onTopOf(title, MainTitle); }, 15s),
                  qPrintable(title + QStringLiteral(" is not above the main window")));
-    QVERIFY(this->keys(title, leave));
-    QVERIFY(waitUntilGone(title));
+    QVERIFY(answer(title, leave));
     QVERIFY(waitUntilShown(MainTitle));
     QVERIFY2(!open(title == AboutTitle ? RulesTitle : AboutTitle).isEmpty(),
              "the main window takes no commands");
@@ -334,16 +359,15 @@ void TestWayland::maximiseChangesNothing()
     if (title != MainTitle)
         QVERIFY2(!open(title).isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
     const QRect before = shown(title)->frame;
-    QVERIFY(click(buttonCentre(before, TitleButton::Maximise)));
+    QVERIFY(clickTitleButton(title, TitleButton::Maximise));
     // Pressed twice: a second press would undo a maximise the first made.
-    QVERIFY(click(buttonCentre(before, TitleButton::Maximise)));
+    QVERIFY(clickTitleButton(title, TitleButton::Maximise));
 
     // The clicks have been handled once what the keys after them do shows.
     if (title == MainTitle) {
         QVERIFY(!open(RulesTitle).isEmpty());
     } else {
-        QVERIFY(this->keys(title, leave));
-        QVERIFY(waitUntilGone(title));
+        QVERIFY(answer(title, leave));
         QVERIFY(waitUntilShown(MainTitle));
         QVERIFY(!open(title).isEmpty());
     }
@@ -376,8 +400,7 @@ void TestWayland::minimise()
         return;
     if (title != MainTitle)
         QVERIFY2(!open(title).isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
-    const QRect frame = shown(title)->frame;
-    QVERIFY(click(buttonCentre(frame, TitleButton::Minimise)));
+    QVERIFY(clickTitleButton(title, TitleButton::Minimise));
 
     if (title == MainTitle) {
         QVERIFY(waitUntilGone(MainTitle));
@@ -395,8 +418,7 @@ void TestWayland::minimise()
         QVERIFY2(waitUntilShown(title), qPrintable(title + QStringLiteral(" did not come back")));
         QVERIFY(waitFor([&] { return onTopOf(title, MainTitle); }, 15s));
     }
-    QVERIFY(this->keys(title, leave));
-    QVERIFY(waitUntilGone(title));
+    QVERIFY(answer(title, leave));
     QVERIFY(waitUntilShown(MainTitle));
     QVERIFY(m_game->running());
 }
@@ -425,20 +447,18 @@ void TestWayland::closeButton()
         return;
     if (title != MainTitle)
         QVERIFY2(!open(title).isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
-    QVERIFY(click(buttonCentre(shown(title)->frame, TitleButton::Close)));
+    QVERIFY(clickTitleButton(title, TitleButton::Close));
     if (expected == MainTitle) {
         QVERIFY(waitUntilGone(title));
         QVERIFY(!open(title == AboutTitle ? RulesTitle : AboutTitle).isEmpty());
     } else if (expected != title) {
         QVERIFY2(waitUntilShown(expected), qPrintable(expected + QStringLiteral(" is not up")));
         QVERIFY(shown(title));
-        QVERIFY(this->keys(expected, QStringLiteral("Escape"))); // Нет
-        QVERIFY(waitUntilGone(expected));
+        QVERIFY(answer(expected, QStringLiteral("Escape"))); // Нет
     } else {
         // Still there, and answered by its own key.
-        QVERIFY(this->keys(title, title == FameTitle ? QStringLiteral("Return")
-                                                     : QStringLiteral("Escape")));
-        QVERIFY(waitUntilGone(title));
+        QVERIFY(answer(title,
+                       title == FameTitle ? QStringLiteral("Return") : QStringLiteral("Escape")));
     }
     QVERIFY(m_game->running());
 }
