@@ -256,9 +256,9 @@ private slots:
 
     void hallOfFameOpensForViewing()
     {
-        topten->fameEntryPending = true;
         act(QStringLiteral("N4"));
-        QVERIFY(!topten->fameEntryPending);
+        QVERIFY(!topten->session().fameEntryPending);
+        QVERIFY(!topten->findChild<QWidget *>(QStringLiteral("Edit1"))->isEnabled());
         QVERIFY(topten->isVisible());
     }
 
