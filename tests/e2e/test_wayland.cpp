@@ -278,6 +278,12 @@ QString TestWayland::open(const QString &title)
         qWarning("the keys %s did not get through", qPrintable(path.keys));
         return {};
     }
+    // A shortcut key that came while Qt was still taking the main window's
+    // activation in is lost; pressed again, it opens the window (a second
+    // press once the window is open does nothing: the main window waits).
+    for (int again = 0; again < 2 && path.menu.isNull(); ++again)
+        if (!waitFor([&] { return shown(title).has_value(); }, 10s))
+            keys(MainTitle, path.keys);
     if (!waitUntilShown(title)) {
         qWarning("%s did not show", qPrintable(title));
         return {};
