@@ -49,7 +49,7 @@ private slots:
         GameFixture game;
         game.start();
         const QString failure = QStringLiteral("snd/music.mid: Cannot load the sound font %1.")
-                                    .arg(AudioDevice::shared()->soundFont());
+                                    .arg(SoundOutput::instance().soundFont());
         QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
         QAction *musicSwitch = menuItem(QStringLiteral("N9"));
         auto *musicPanel = Form1->findChild<QLabel *>(QStringLiteral("sbarPanel1"));
