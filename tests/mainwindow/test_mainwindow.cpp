@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -403,6 +404,35 @@ private slots:
         QCOMPARE(panel(1), QStringLiteral("Музыка - включ"));
         QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
         QVERIFY(Form1->musplayer->Position() < 100); // from its beginning
+    }
+
+    void musicTimerSleepsWhileTheMusicStandsStill()
+    {
+        start();
+        auto *timer = Form1->findChild<QTimer *>(QStringLiteral("mustimer"));
+        auto *musicSwitch = Form1->findChild<QAction *>(QStringLiteral("N9"));
+        auto *newGame = Form1->findChild<QAction *>(QStringLiteral("N1"));
+        QVERIFY(timer && musicSwitch && newGame);
+        QVERIFY(timer->isActive()); // the music plays and must loop
+
+        musicSwitch->trigger(); // off: stopped at its beginning
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Stopped);
+
+        // A new game starts the track; the woken timer stops it at its tick
+        // and sleeps again.
+        newGame->trigger();
+        QVERIFY(timer->isActive());
+        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->musplayer->Mode(), ChannelMode::Stopped, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+        const qint64 stoppedAt = Form1->musplayer->Position();
+        QVERIFY(stoppedAt > 0);
+
+        musicSwitch->trigger(); // on: from its beginning, and looping again
+        QVERIFY(timer->isActive());
+        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
+        QVERIFY(Form1->musplayer->Position() < stoppedAt);
     }
 
     void musicLoops()
