@@ -13,8 +13,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -191,9 +191,9 @@ void measureOnce(Contender &contender, const XView &screen, Figures &figures)
     const Idle idle = measureIdle(contender.pid());
     figures.idlePercent.push_back(idle.percent);
     figures.idleWakeups.push_back(idle.wakeupsPerSecond);
-    std::printf("  %-16s %6.0f ms %6.1f MiB   idle %6.3f %% %5.1f wake-ups/s",
-                contender.name(), figures.startMs.back(), figures.residentMiB.back(),
-                idle.percent, idle.wakeupsPerSecond);
+    std::printf("  %-16s %6.0f ms %6.1f MiB   idle %6.3f %% %5.1f wake-ups/s", contender.name(),
+                figures.startMs.back(), figures.residentMiB.back(), idle.percent,
+                idle.wakeupsPerSecond);
     if (contender.switchMusicOff(screen)) {
         QThread::sleep(2); // the reverb tail fades out
         const Idle off = measureIdle(contender.pid());

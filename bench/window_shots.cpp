@@ -59,7 +59,7 @@ QImage settled(const XView &screen, Window window)
 {
     QImage last;
     for (int poll = 0; poll < 200; ++poll) {
-        const QImage now = screen.grab(window);
+        QImage now = screen.grab(window);
         if (showsMoreThanOneColour(now) && now == last)
             return now;
         last = now;

@@ -136,19 +136,18 @@ void printIdle(qint64 pid, int seconds, const char *what)
     }
 }
 
-// Idle with every timer running, first with the music playing as after
-// start-up, then with the music switched off through the menu (Опции ›
-// Музыка › Выключить, by keyboard).
+// Idle, first with the music playing as after start-up, then with the music
+// switched off through the menu (Опции › Музыка › Выключить, by keyboard).
 void measureIdle(const Desktop &desktop, const XView &screen, int seconds)
 {
     GameUnderTest game(desktop);
     const Started started = startAndWatch(screen, game);
     QThread::sleep(2);
-    printIdle(game.pid(), seconds, "music playing and every timer running");
+    printIdle(game.pid(), seconds, "music playing");
 
     switchMusicOff(desktop, screen, started.window);
     QThread::sleep(2); // the reverb tail fades out
-    printIdle(game.pid(), seconds, "music switched off, every timer running");
+    printIdle(game.pid(), seconds, "music switched off");
 }
 
 // Presses pieces whose target is a piece (so the game never ends) and times

@@ -76,7 +76,7 @@ private slots:
         beat.wake();
         QVERIFY(timer.isActive());
         QCOMPARE(timer.interval(), 46); // the rest of the beat
-        beat.wake(); // an awake timer keeps its tick
+        beat.wake();                    // an awake timer keeps its tick
         QCOMPARE(timer.interval(), 46);
 
         QSignalSpy ticks(&timer, &QTimer::timeout);
