@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,7 +51,7 @@ int main(int argc, char **argv)
     int pieces = 0;
     for (int run = 0; run < Runs; ++run) {
         Form1->restart(); // a fresh board, the playfield enabled
-        Board board = Form1->game.board();
+        Board board = Form1->game().board();
         for (int c = 0; c < Columns; ++c)
             for (int r = 0; r < Rows; ++r)
                 if (isMoth(board[c][r]))
@@ -66,10 +67,10 @@ int main(int argc, char **argv)
         // hand-off.
         QElapsedTimer clock;
         clock.start();
-        Form1->PlayfieldMouseDown(Qt::LeftButton, std::nullopt);
+        QTest::mouseClick(playfield(), Qt::LeftButton, {}, QPoint(442, 100));
         syncWithServer();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (Form1->game.score() != pieces * 100 || Form1->game.board().pieceCount() != 0 ||
+        if (Form1->game().score() != pieces * 100 || Form1->game().board().pieceCount() != 0 ||
             !topten->isVisible()) {
             std::fprintf(stderr, "bench_sweep: the press did not run the whole sweep\n");
             return 1;

@@ -36,9 +36,8 @@ const QString MusicOffText = QStringLiteral("Музыка - выкл");
 
 // The status panels' texts are short for the eye; a screen reader is told
 // what each panel is, and the music panel in whole words.
-const QString PanelRoles[TForm1::StatusPanels] = {QStringLiteral("Счет"), QStringLiteral("Музыка"),
-                                                  QStringLiteral("Уровень сложности"),
-                                                  QStringLiteral("Подсказка")};
+const QString PanelRoles[] = {QStringLiteral("Счет"), QStringLiteral("Музыка"),
+                              QStringLiteral("Уровень сложности"), QStringLiteral("Подсказка")};
 
 // The window's design: the client area below the menu bar, the playfield's
 // place in it, the raised frame around the playfield, and the gauge below
@@ -77,10 +76,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildLayout();
     buildMenus();
 
-    Mplayer = new Channel(QStringLiteral("snd/Tear.wav"), false, this);
-    dier = new Channel(QStringLiteral("snd/Die.wav"), false, this);
-    musplayer = new Channel(QStringLiteral("snd/music.mid"), false, this);
-    back = new Channel(QStringLiteral("snd/back.wav"), true, this); // throws: start-up ends
+    Mplayer = addChannel("Mplayer", QStringLiteral("snd/Tear.wav"));
+    dier = addChannel("dier", QStringLiteral("snd/Die.wav"));
+    musplayer = addChannel("musplayer", QStringLiteral("snd/music.mid"));
+    back = addChannel("back", QStringLiteral("snd/back.wav"), true); // throws: start-up ends
 
     mustimer = new QTimer(this);
     mustimer->setObjectName(QStringLiteral("mustimer"));
@@ -123,7 +122,7 @@ void TForm1::buildLayout()
 
     Playfield = new PlayfieldControl(client);
     Playfield->move(playfieldArea.topLeft());
-    Playfield->setBoard(&game.board());
+    Playfield->setBoard(&m_game.board());
     Playfield->setFocus(); // the board takes the keys when the window opens
     connect(Playfield, &PlayfieldControl::pressed, this,
             [this](Qt::MouseButton button, std::optional<Cell> cell) {
@@ -139,6 +138,7 @@ void TForm1::buildLayout()
     sbar->setFixedHeight(StatusBarHeight);
     sbar->setFont(statusFont(11));
     sbar->setSizeGripEnabled(true);
+    static_assert(std::size(PanelRoles) == StatusPanels);
     const QString designTexts[StatusPanels] = {QStringLiteral("Счет: 0"), MusicOnText,
                                                QStringLiteral("Уровень 0"),
                                                QStringLiteral("Убивайте всю моль, которую видите")};
@@ -164,6 +164,13 @@ void TForm1::buildLayout()
     sbarPanels[MusicPanel]->setAccessibleName(spokenMusicState(designTexts[MusicPanel]));
     setStatusBar(sbar);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+Channel *TForm1::addChannel(const char *name, const QString &fileName, bool openNow)
+{
+    auto *channel = new Channel(fileName, openNow, this);
+    channel->setObjectName(QString::fromLatin1(name));
+    return channel;
 }
 
 QAction *TForm1::addItem(QMenu *menu, const char *name, const QString &caption)
@@ -258,22 +265,16 @@ void TForm1::setStatusText(StatusPanel panel, const QString &text)
 
 // ---- New game --------------------------------------------------------------
 
-void TForm1::showNewBoard()
-{
-    Playfield->RedrawBoard(game.board());
-}
-
 void TForm1::showScore(int score)
 {
-    scoreText = QString::number(score);
-    setStatusText(ScorePanel, ScorePrefix + scoreText);
+    setStatusText(ScorePanel, ScorePrefix + QString::number(score));
 }
 
 // "Шаг назад" offers exactly what the game can undo; every handler that
 // changes the game ends here.
 void TForm1::showCanStepBack()
 {
-    N5001->setEnabled(game.canStepBack());
+    N5001->setEnabled(m_game.canStepBack());
 }
 
 // A music file that cannot be played, or music that fails once started, is
@@ -301,11 +302,11 @@ void TForm1::startMusic()
 
 void TForm1::FormCreate()
 {
-    game.setLevel(0);
-    game.newGame(clockSeed());
-    showNewBoard();
+    m_game.setLevel(0);
+    m_game.newGame(clockSeed());
+    Playfield->RedrawBoard(m_game.board());
     // Only the maximum: the gauge's design value is clamped down to it.
-    molb->setMaximum(game.mothsMaximum());
+    molb->setMaximum(m_game.mothsMaximum());
     molb->repaint();
     setStatusText(MusicPanel, musicOn ? MusicOnText : MusicOffText);
     startMusic();
@@ -313,22 +314,33 @@ void TForm1::FormCreate()
 
 void TForm1::restart()
 {
-    game.newGame(clockSeed());
+    m_game.newGame(clockSeed());
+    showNewGame();
+    startMusic(); // opening closes the music first: it starts again from the top
+}
+
+void TForm1::startOn(const Board &board)
+{
+    m_game.startFrom(board);
+    showNewGame();
+}
+
+void TForm1::showNewGame()
+{
     showCanStepBack();
     Playfield->setEnabled(true);
-    levelItems[game.level()]->setChecked(true);
-    showScore(game.score());
-    showNewBoard();
-    molb->setMaximum(game.mothsMaximum());
-    molb->setValue(game.mothsLeft());
+    levelItems[m_game.level()]->setChecked(true);
+    showScore(m_game.score());
+    Playfield->RedrawBoard(m_game.board());
+    molb->setMaximum(m_game.mothsMaximum());
+    molb->setValue(m_game.mothsLeft());
     molb->repaint();
-    setStatusText(LevelPanel, QStringLiteral("Уровень %1").arg(game.level()));
-    startMusic(); // opening closes the music first: it starts again from the top
+    setStatusText(LevelPanel, QStringLiteral("Уровень %1").arg(m_game.level()));
 }
 
 void TForm1::levelItemClick(int newLevel)
 {
-    game.setLevel(newLevel);
+    m_game.setLevel(newLevel);
     restart();
 }
 
@@ -345,8 +357,8 @@ void TForm1::PlayfieldMouseDown(Qt::MouseButton button, std::optional<Cell> cell
     // below after each, so that it is drawn, heard and shown as it happens.
     // The collapse also runs after a won game has disabled the window.
     try {
-        game.press(button == Qt::LeftButton ? Game::Button::Left : Game::Button::Other, cell,
-                   *this);
+        m_game.press(button == Qt::LeftButton ? Game::Button::Left : Game::Button::Other, cell,
+                     *this);
     } catch (...) {
         // The game has finished the press without this window; show where it
         // stands before the error box says what went wrong.
@@ -358,9 +370,9 @@ void TForm1::PlayfieldMouseDown(Qt::MouseButton button, std::optional<Cell> cell
 
 void TForm1::showGameAsItStands()
 {
-    Playfield->RedrawBoard(game.board());
-    molb->setValue(game.mothsLeft());
-    showScore(game.score());
+    Playfield->RedrawBoard(m_game.board());
+    molb->setValue(m_game.mothsLeft());
+    showScore(m_game.score());
     showCanStepBack();
 }
 
@@ -422,18 +434,13 @@ void TForm1::settled(const ColumnSet &moved)
 {
     for (int c = 0; c < Columns; ++c)
         if (moved.test(c))
-            Playfield->RedrawColumn(game.board(), c);
+            Playfield->RedrawColumn(m_game.board(), c);
 }
 
 void TForm1::collapsed(bool boardMoved)
 {
-    btmoveClick(boardMoved);
-}
-
-void TForm1::btmoveClick(bool boardMoved)
-{
     if (boardMoved)
-        Playfield->RedrawBoard(game.board());
+        Playfield->RedrawBoard(m_game.board());
 }
 
 // ---- The end of a game -----------------------------------------------------
@@ -461,11 +468,11 @@ void TForm1::sweptPiece(Cell cell, int score)
 }
 
 // The hand-off to the hall of fame; the board stays grey and the step back
-// out of reach until a new game.
+// out of reach until a new m_game.
 void TForm1::won(int finalScore)
 {
     setEnabled(false);
-    topten->offerEntry(game.level(), finalScore);
+    topten->offerEntry(m_game.level(), finalScore);
     Playfield->setEnabled(false);
 }
 
@@ -473,11 +480,11 @@ void TForm1::won(int finalScore)
 
 void TForm1::N5001Click()
 {
-    if (!game.stepBack())
+    if (!m_game.stepBack())
         return; // nothing to go back to: the item was disabled
-    Playfield->RedrawBoard(game.board());
-    molb->setValue(game.mothsLeft());
-    showScore(game.score());
+    Playfield->RedrawBoard(m_game.board());
+    molb->setValue(m_game.mothsLeft());
+    showScore(m_game.score());
     back->Play();
     showCanStepBack();
 }
@@ -520,6 +527,14 @@ void TForm1::N9Click()
     setStatusText(MusicPanel, musicOn ? MusicOnText : MusicOffText);
 }
 
+void TForm1::stopMusic()
+{
+    // A closed music channel means its file failed to open, which was
+    // reported at the time.
+    if (musplayer->isOpen())
+        musplayer->Stop();
+}
+
 // ---- Menu commands ---------------------------------------------------------
 
 void TForm1::N2Click()
@@ -531,7 +546,7 @@ void TForm1::N2Click()
 void TForm1::N4Click()
 {
     setEnabled(false);
-    topten->showTable(game.level());
+    topten->showTable(m_game.level());
 }
 
 void TForm1::N8Click()
@@ -550,6 +565,14 @@ void TForm1::N15Click()
 {
     hide();
     showWindow(gover);
+}
+
+// ---- Leaving -----------------------------------------------------------------
+
+void TForm1::silence()
+{
+    for (Channel *channel : findChildren<Channel *>())
+        channel->Close();
 }
 
 // ---- While a secondary window is open ----------------------------------------

@@ -1,6 +1,6 @@
 // The main window: playfield, moth gauge, status bar and menu bar. It owns
-// the game in play and shows what the game reports; the other windows reach
-// both directly through the one instance Form1.
+// the game in play and shows what the game reports; the other windows find
+// it through the one instance Form1 and ask it for the few things they need.
 #pragma once
 
 #include "game.h"
@@ -29,12 +29,26 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The game in play: level, board, score, moths left and the step back.
-    Game game;
-    QString scoreText; // the score as last shown in the status bar
-    bool musicOn = true;
-    bool mothHit = false; // a fired piece destroyed a moth: the Die sound plays, not the Tear
+    // What the other windows ask of the main window. Its game, controls,
+    // menu items and sound channels are its own: nobody else changes them.
 
+    // The game in play, to look at.
+    const Game &game() const { return m_game; }
+    // A new game at the level in play, dealt and shown, the music from the top.
+    void restart();
+    // A new game on this board as it stands, shown as a dealt one is: score
+    // 0, a full gauge for its moths, no step back. The music plays on.
+    void startOn(const Board &board);
+    // Closes every sound channel of the window, the music's included.
+    void silence();
+    // Halts the music where it is; the next new game starts it again.
+    void stopMusic();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override; // the close query
+
+private:
     // The status bar's panels, left to right.
     enum StatusPanel
     {
@@ -44,6 +58,51 @@ public:
         HintPanel,
         StatusPanels
     };
+
+    // Event handlers, named after their control and event.
+    void FormCreate();
+    void PlayfieldMouseDown(Qt::MouseButton button, std::optional<Cell> cell);
+    void N1Click();
+    void N2Click();
+    void N4Click();
+    void N8Click();
+    void N9Click();
+    void N11Click();
+    void N15Click();
+    void N5001Click();
+    void levelItemClick(int newLevel); // N00Click .. N09Click
+    void mustimerTimer();
+    void PlayEffectSound();
+
+    void buildLayout();
+    void buildMenus();
+    QAction *addItem(QMenu *menu, const char *name, const QString &caption);
+    Channel *addChannel(const char *name, const QString &fileName, bool openNow = false);
+    void setStatusText(StatusPanel panel, const QString &text);
+    void showNewGame();
+    void showScore(int score);
+    void showCanStepBack();
+    void showGameAsItStands();
+    void startMusic();
+    template <typename MusicStep> void reportMusicFailureOnce(MusicStep step);
+    QWidget *openSecondaryWindow() const;
+    void answerWhileDisabled();
+
+    // The steps of a press as the game reports them, drawn and played here.
+    void fired(const Shot &shot) override;
+    void settled(const ColumnSet &moved) override;
+    void scoreShown(int score) override;
+    void lost() override;
+    void sweptPiece(Cell cell, int score) override;
+    void won(int finalScore) override;
+    // The column collapse that ends every press: the whole board is drawn
+    // again when columns moved.
+    void collapsed(bool boardMoved) override;
+
+    // The game in play: level, board, score, moths left and the step back.
+    Game m_game;
+    bool musicOn = true;
+    bool mothHit = false; // a fired piece destroyed a moth: the Die sound plays, not the Tear
 
     // Controls.
     PlayfieldControl *Playfield = nullptr;
@@ -67,57 +126,12 @@ public:
     QAction *N8 = nullptr;    // Правила игры
     QAction *N11 = nullptr;   // О программе
 
-    // Sound channels.
+    // Sound channels. Each is a child of the window, which is how silence()
+    // finds every one of them: a new sound needs no other line.
     Channel *Mplayer = nullptr;   // Tear
     Channel *dier = nullptr;      // Die
     Channel *musplayer = nullptr; // the music
     Channel *back = nullptr;      // step back
-
-    // Game operations.
-    void restart();
-    void setStatusText(StatusPanel panel, const QString &text);
-
-    // Event handlers, named after their control and event.
-    void FormCreate();
-    void PlayfieldMouseDown(Qt::MouseButton button, std::optional<Cell> cell);
-    void btmoveClick(bool boardMoved); // the column collapse ending every press, drawn
-    void N1Click();
-    void N2Click();
-    void N4Click();
-    void N8Click();
-    void N9Click();
-    void N11Click();
-    void N15Click();
-    void N5001Click();
-    void levelItemClick(int newLevel); // N00Click .. N09Click
-    void mustimerTimer();
-    void PlayEffectSound();
-
-protected:
-    bool event(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override; // the close query
-
-private:
-    void buildLayout();
-    void buildMenus();
-    QAction *addItem(QMenu *menu, const char *name, const QString &caption);
-    void showNewBoard();
-    void showScore(int score);
-    void showCanStepBack();
-    void showGameAsItStands();
-    void startMusic();
-    template <typename MusicStep> void reportMusicFailureOnce(MusicStep step);
-    QWidget *openSecondaryWindow() const;
-    void answerWhileDisabled();
-
-    // The steps of a press as the game reports them, drawn and played here.
-    void fired(const Shot &shot) override;
-    void settled(const ColumnSet &moved) override;
-    void scoreShown(int score) override;
-    void lost() override;
-    void sweptPiece(Cell cell, int score) override;
-    void won(int finalScore) override;
-    void collapsed(bool boardMoved) override;
 
     bool m_musicFailureReported = false;
     bool m_tearFailureReported = false;

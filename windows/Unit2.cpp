@@ -2,7 +2,6 @@
 
 #include "Unit1.h"
 #include "Unit3.h"
-#include "channel.h"
 #include "errorbox.h"
 #include "fonts.h"
 #include "picturelabel.h"
@@ -73,12 +72,11 @@ Tform2x::~Tform2x()
 
 void Tform2x::OKBtnxClick()
 {
-    // Closing the channels of the main and the game-over window silences the
-    // music and every sound before the process goes.
+    // The two windows with sounds close their channels, so the music and
+    // every sound stop before the process goes.
     try {
-        for (Channel *channel :
-             {Form1->Mplayer, Form1->dier, Form1->musplayer, Form1->back, gover->ambaplayer})
-            channel->Close();
+        Form1->silence();
+        gover->silence();
     } catch (const std::exception &) {
         // The player asked to leave; a channel that cannot be closed goes
         // with the process all the same.

@@ -46,6 +46,7 @@ Tgover::Tgover(QWidget *parent)
 
     buildLayout();
     ambaplayer = new Channel(QStringLiteral("snd/amba.wav"), true, Panel1); // throws: start-up ends
+    ambaplayer->setObjectName(QStringLiteral("ambaplayer"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -180,11 +181,13 @@ void Tgover::showEvent(QShowEvent *event)
 
 void Tgover::FormShow()
 {
-    // A closed music channel means its file failed to open, which was
-    // reported at the time; the game-over sound plays all the same.
-    if (Form1->musplayer->isOpen())
-        Form1->musplayer->Stop();
+    Form1->stopMusic();
     ambaplayer->Play();
+}
+
+void Tgover::silence()
+{
+    ambaplayer->Close();
 }
 
 void Tgover::Timer1Timer()

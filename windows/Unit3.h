@@ -31,10 +31,12 @@ public:
     QPushButton *Button2 = nullptr; // Выйти
     QLabel *Panel1 = nullptr;
     QFrame *Bevel1 = nullptr;
-    Channel *ambaplayer = nullptr;
     QTimer *Timer1 = nullptr;                         // the game-over sound loop
     std::array<PictureLabel *, GoverFrames> Images{}; // Image1 .. Image7, the frames
     QTimer *Timer2 = nullptr;                         // the frame animation
+
+    // Closes the game-over sound's channel.
+    void silence();
 
     void Button1Click();
     void Button2Click();
@@ -56,6 +58,8 @@ private:
 
     TimerBeat *m_soundBeat = nullptr;
     TimerBeat *m_frameBeat = nullptr;
+
+    Channel *ambaplayer = nullptr;
 };
 
 extern Tgover *gover;

@@ -10,7 +10,7 @@
 GameWindows::GameWindows()
     : m_form1(std::make_unique<TForm1>()), m_form2x(std::make_unique<Tform2x>()),
       m_gover(std::make_unique<Tgover>()),
-      m_topten(std::make_unique<Ttopten>(m_form1->game.level(), m_form1.get())),
+      m_topten(std::make_unique<Ttopten>(m_form1->game().level(), m_form1.get())),
       m_rules(std::make_unique<Trules>()), m_aboutbox1(std::make_unique<Taboutbox1>())
 {
 }

@@ -78,12 +78,12 @@ private slots:
 
     void gaugeSaysTheMothsLeft()
     {
-        QAccessibleInterface *gauge = QAccessible::queryAccessibleInterface(Form1->molb);
-        QVERIFY(gauge);
-        QCOMPARE(gauge->role(), QAccessible::ProgressBar);
-        QCOMPARE(gauge->text(QAccessible::Name), QStringLiteral("Осталось моли: 9 из 9"));
-        QCOMPARE(gauge->text(QAccessible::Description), QStringLiteral("Осталось прибить моли"));
-        QAccessibleValueInterface *value = gauge->valueInterface();
+        QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(gauge());
+        QVERIFY(shown);
+        QCOMPARE(shown->role(), QAccessible::ProgressBar);
+        QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Осталось моли: 9 из 9"));
+        QCOMPARE(shown->text(QAccessible::Description), QStringLiteral("Осталось прибить моли"));
+        QAccessibleValueInterface *value = shown->valueInterface();
         QVERIFY(value);
         QCOMPARE(value->currentValue().toInt(), 9);
         QCOMPARE(value->maximumValue().toInt(), 9);
@@ -92,18 +92,18 @@ private slots:
         startOn(boardPicture(Base));
         heard.clear();
         QVERIFY(moveCursorTo({0, 7})); // l, its target the moth across the edge
-        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
-        QCOMPARE(gauge->text(QAccessible::Name), QStringLiteral("Осталось моли: 2 из 3"));
+        QTest::keyClick(playfield(), Qt::Key_Space);
+        QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Осталось моли: 2 из 3"));
         QCOMPARE(value->currentValue().toInt(), 2);
         QList<int> values;
         for (const Heard &item : heard)
-            if (item.type == QAccessible::ValueChanged && item.object == Form1->molb)
+            if (item.type == QAccessible::ValueChanged && item.object == gauge())
                 values.append(item.value.toInt());
         QCOMPARE(values, QList<int>{2});
-        QCOMPARE(heardCount(QAccessible::NameChanged, Form1->molb), 1);
+        QCOMPARE(heardCount(QAccessible::NameChanged, gauge()), 1);
 
-        Form1->levelItems[1]->trigger(); // a new game of 18 moths
-        QCOMPARE(gauge->text(QAccessible::Name), QStringLiteral("Осталось моли: 18 из 18"));
+        menuItem(QStringLiteral("N01"))->trigger(); // a new game of 18 moths
+        QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Осталось моли: 18 из 18"));
     }
 
     void cursorCellIsSaid_data()
@@ -141,12 +141,12 @@ private slots:
         Board board = boardPicture(Base);
         board.at(cell) = *codeFromLetter(code);
         startOn(board);
-        QCOMPARE(said(Form1->Playfield, QAccessible::Name), QStringLiteral("Игровое поле"));
+        QCOMPARE(said(playfield(), QAccessible::Name), QStringLiteral("Игровое поле"));
 
         QVERIFY(moveCursorTo(cell));
-        QCOMPARE(said(Form1->Playfield, QAccessible::Name), name);
-        QCOMPARE(said(Form1->Playfield, QAccessible::Description), description);
-        QVERIFY(heardCount(QAccessible::NameChanged, Form1->Playfield) >= 1);
+        QCOMPARE(said(playfield(), QAccessible::Name), name);
+        QCOMPARE(said(playfield(), QAccessible::Description), description);
+        QVERIFY(heardCount(QAccessible::NameChanged, playfield()) >= 1);
     }
 
     // Every arrow key is heard; after a press the cell is said anew once
@@ -156,23 +156,23 @@ private slots:
         startOn(boardPicture(Base));
         QVERIFY(moveCursorTo({0, 12}));
         heard.clear();
-        QTest::keyClick(Form1->Playfield, Qt::Key_Right);
-        QCOMPARE(heardCount(QAccessible::NameChanged, Form1->Playfield), 1);
-        QCOMPARE(said(Form1->Playfield, QAccessible::Name),
+        QTest::keyClick(playfield(), Qt::Key_Right);
+        QCOMPARE(heardCount(QAccessible::NameChanged, playfield()), 1);
+        QCOMPARE(said(playfield(), QAccessible::Name),
                  QStringLiteral("стрелка вверх, столбец 2, строка 13"));
 
-        QTest::keyClick(Form1->Playfield, Qt::Key_Left);
+        QTest::keyClick(playfield(), Qt::Key_Left);
         heard.clear();
-        QTest::keyClick(Form1->Playfield, Qt::Key_Space); // r at (0,12) empties (1,12)
+        QTest::keyClick(playfield(), Qt::Key_Space); // r at (0,12) empties (1,12)
         QCoreApplication::processEvents();
-        QCOMPARE(heardCount(QAccessible::NameChanged, Form1->Playfield), 1);
-        QCOMPARE(said(Form1->Playfield, QAccessible::Name),
+        QCOMPARE(heardCount(QAccessible::NameChanged, playfield()), 1);
+        QCOMPARE(said(playfield(), QAccessible::Name),
                  QStringLiteral("стрелка вверх, столбец 1, строка 13"));
-        QCOMPARE(said(Form1->Playfield, QAccessible::Description),
+        QCOMPARE(said(playfield(), QAccessible::Description),
                  QStringLiteral("Уничтожит: стрелку вверх (столбец 1, строка 12)"));
 
-        QTest::mouseClick(Form1->Playfield, Qt::RightButton, {}, centreOf({3, 3}));
-        QCOMPARE(said(Form1->Playfield, QAccessible::Name), QStringLiteral("Игровое поле"));
+        QTest::mouseClick(playfield(), Qt::RightButton, {}, centreOf({3, 3}));
+        QCOMPARE(said(playfield(), QAccessible::Name), QStringLiteral("Игровое поле"));
     }
 
     void statusPanelsSayWhatTheyAre()
@@ -180,14 +180,14 @@ private slots:
         const QString roles[] = {QStringLiteral("Счет"), QStringLiteral("Музыка"),
                                  QStringLiteral("Уровень сложности"), QStringLiteral("Подсказка")};
         for (int panel = 0; panel < 4; ++panel)
-            QCOMPARE(said(Form1->sbarPanels[panel], QAccessible::Description), roles[panel]);
-        QCOMPARE(said(Form1->sbarPanels[0], QAccessible::Name), QStringLiteral("Счет: 0"));
-        QCOMPARE(said(Form1->sbarPanels[1], QAccessible::Name), QStringLiteral("Музыка включена"));
-        Form1->N9->trigger();
-        QCOMPARE(said(Form1->sbarPanels[1], QAccessible::Name), QStringLiteral("Музыка выключена"));
-        QVERIFY(heardCount(QAccessible::NameChanged, Form1->sbarPanels[1]) >= 1);
-        Form1->N9->trigger();
-        QCOMPARE(said(Form1->sbarPanels[1], QAccessible::Name), QStringLiteral("Музыка включена"));
+            QCOMPARE(said(statusPanel(panel), QAccessible::Description), roles[panel]);
+        QCOMPARE(said(statusPanel(0), QAccessible::Name), QStringLiteral("Счет: 0"));
+        QCOMPARE(said(statusPanel(1), QAccessible::Name), QStringLiteral("Музыка включена"));
+        menuItem(QStringLiteral("N9"))->trigger();
+        QCOMPARE(said(statusPanel(1), QAccessible::Name), QStringLiteral("Музыка выключена"));
+        QVERIFY(heardCount(QAccessible::NameChanged, statusPanel(1)) >= 1);
+        menuItem(QStringLiteral("N9"))->trigger();
+        QCOMPARE(said(statusPanel(1), QAccessible::Name), QStringLiteral("Музыка включена"));
     }
 
     // Every button of every window, and every picture, has something to be

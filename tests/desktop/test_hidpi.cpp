@@ -84,8 +84,10 @@ private slots:
     void layoutKeepsItsSizes()
     {
         QCOMPARE(Form1->devicePixelRatio(), 2.0);
-        QCOMPARE(Form1->centralWidget()->size() + QSize(0, Form1->sbar->height()), QSize(485, 376));
-        QCOMPARE(Form1->Playfield->geometry(), QRect(17, 3, 443, 296));
+        QCOMPARE(Form1->centralWidget()->size() +
+                     QSize(0, partNamed<QStatusBar>(Form1, QStringLiteral("sbar"))->height()),
+                 QSize(485, 376));
+        QCOMPARE(playfield()->geometry(), QRect(17, 3, 443, 296));
         const QPixmap window = Form1->grab();
         QCOMPARE(window.devicePixelRatio(), 2.0);
         QCOMPARE(window.size(), Form1->size() * 2);
@@ -95,8 +97,8 @@ private slots:
     {
         const Board board = boardPicture(AllCodes);
         startOn(board);
-        Form1->Playfield->DrawTile(Tile::Expl, 20, 13); // and the eighth tile
-        const QImage shown = Form1->Playfield->grab().toImage();
+        playfield()->DrawTile(Tile::Expl, 20, 13); // and the eighth tile
+        const QImage shown = playfield()->grab().toImage();
         QCOMPARE(shown.size(), QSize(886, 592));
         for (int c = 0; c < Columns; ++c) {
             for (int r = 0; r < Rows; ++r) {

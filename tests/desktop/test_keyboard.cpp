@@ -53,8 +53,8 @@ QTestEventList keys(std::initializer_list<Qt::Key> list)
 // the cursor and the marks, which are never drawn into the picture itself.
 std::set<std::pair<int, int>> cellsDrawnOver()
 {
-    const QImage shown = Form1->Playfield->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage picture = Form1->Playfield->picture().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = playfield()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = playfield()->picture().convertToFormat(QImage::Format_RGB32);
     std::set<std::pair<int, int>> cells;
     for (int c = 0; c < Columns; ++c) {
         for (int r = 0; r < Rows; ++r) {
@@ -68,11 +68,11 @@ std::set<std::pair<int, int>> cellsDrawnOver()
 
 bool pictureShowsBoard()
 {
-    const QImage &picture = Form1->Playfield->picture();
+    const QImage &picture = playfield()->picture();
     for (int c = 0; c < Columns; ++c)
         for (int r = 0; r < Rows; ++r)
             if (picture.copy(c * 21 + 1, r * 21 + 1, 21, 21) !=
-                tileImage(TileForCode(Form1->game.board()[c][r])))
+                tileImage(TileForCode(Form1->game().board()[c][r])))
                 return false;
     return true;
 }
@@ -89,7 +89,7 @@ private slots:
     void init()
     {
         GameTestCase::init();
-        QCOMPARE(Form1->focusWidget(), Form1->Playfield); // the board has the keys
+        QCOMPARE(Form1->focusWidget(), playfield()); // the board has the keys
     }
 
     void keysPlayThroughThePressHandler_data()
@@ -241,11 +241,11 @@ private slots:
         QFETCH(int, sounds);
         QFETCH(int, score);
         startOn(boardPicture(qPrintable(start)));
-        QSignalSpy reported(Form1->Playfield, &PlayfieldControl::pressed);
-        QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
-        QSignalSpy die(Form1->dier, &Channel::playStarted);
+        QSignalSpy reported(playfield(), &PlayfieldControl::pressed);
+        QSignalSpy tear(channel(QStringLiteral("Mplayer")), &Channel::playStarted);
+        QSignalSpy die(channel(QStringLiteral("dier")), &Channel::playStarted);
 
-        typed.simulate(Form1->Playfield);
+        typed.simulate(playfield());
 
         QList<Cell> cells;
         for (const QList<QVariant> &press : reported) {
@@ -255,13 +255,13 @@ private slots:
             cells.append(*cell);
         }
         QCOMPARE(cells, presses);
-        QCOMPARE(QString::fromStdString(Form1->game.board().toText()),
+        QCOMPARE(QString::fromStdString(Form1->game().board().toText()),
                  QString::fromStdString(boardPicture(qPrintable(expected)).toText()));
-        QCOMPARE(Form1->game.score(), score);
+        QCOMPARE(Form1->game().score(), score);
         QCOMPARE(tear.count() + die.count(), sounds);
         QCOMPARE(die.count(), score / 100); // no row hits two moths with one piece
-        QCOMPARE(Form1->N5001->isEnabled(), sounds > 0);
-        QVERIFY(Form1->Playfield->cursorShown());
+        QCOMPARE(menuItem(QStringLiteral("N5001"))->isEnabled(), sounds > 0);
+        QVERIFY(playfield()->cursorShown());
     }
 
     // A held Space fires once, as a held mouse button does.
@@ -269,12 +269,12 @@ private slots:
     {
         startOn(boardPicture(Base));
         QVERIFY(moveCursorTo({0, 12}));
-        QSignalSpy reported(Form1->Playfield, &PlayfieldControl::pressed);
-        QTest::keyPress(Form1->Playfield, Qt::Key_Space);
+        QSignalSpy reported(playfield(), &PlayfieldControl::pressed);
+        QTest::keyPress(playfield(), Qt::Key_Space);
         for (int repeat = 0; repeat < 3; ++repeat) {
             QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
                            true);
-            QApplication::sendEvent(Form1->Playfield, &held);
+            QApplication::sendEvent(playfield(), &held);
         }
         QCOMPARE(reported.count(), 1);
     }
@@ -315,8 +315,8 @@ private slots:
 
         // A mouse press hides the cursor and its marks: a player back on the
         // mouse sees no second chosen cell.
-        QTest::mouseClick(Form1->Playfield, Qt::RightButton, {}, centreOf({10, 10}));
-        QVERIFY(!Form1->Playfield->cursorShown());
+        QTest::mouseClick(playfield(), Qt::RightButton, {}, centreOf({10, 10}));
+        QVERIFY(!playfield()->cursorShown());
         QVERIFY(cellsDrawnOver().empty());
     }
 
@@ -327,8 +327,8 @@ private slots:
         startOn(boardPicture(Base));
         QVERIFY(moveCursorTo({0, 12}));
         QCOMPARE(cellsDrawnOver(), (std::set<std::pair<int, int>>{{0, 12}, {1, 12}})); // r
-        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
-        QCOMPARE(Form1->game.board()[0][12], CellCode::U); // fell from above
+        QTest::keyClick(playfield(), Qt::Key_Space);
+        QCOMPARE(Form1->game().board()[0][12], CellCode::U); // fell from above
         QCOMPARE(cellsDrawnOver(), (std::set<std::pair<int, int>>{{0, 12}, {0, 11}}));
     }
 
@@ -339,31 +339,31 @@ private slots:
         const Board before = boardPicture(Base);
         startOn(before);
         QVERIFY(moveCursorTo({0, 12}));
-        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
-        QVERIFY(Form1->game.board() != before);
-        QTest::keyClick(Form1->Playfield, Qt::Key_Backspace, Qt::AltModifier);
-        QCOMPARE(Form1->game.board(), before); // stepped back
-        QVERIFY(Form1->Playfield->cursorShown());
-        QCOMPARE(Form1->Playfield->cursorCell(), (Cell{0, 12}));
+        QTest::keyClick(playfield(), Qt::Key_Space);
+        QVERIFY(Form1->game().board() != before);
+        QTest::keyClick(playfield(), Qt::Key_Backspace, Qt::AltModifier);
+        QCOMPARE(Form1->game().board(), before); // stepped back
+        QVERIFY(playfield()->cursorShown());
+        QCOMPARE(playfield()->cursorCell(), (Cell{0, 12}));
 
-        QSignalSpy newGames(Form1->N1, &QAction::triggered);
-        QTest::keyClick(Form1->Playfield, Qt::Key_F2);
+        QSignalSpy newGames(menuItem(QStringLiteral("N1")), &QAction::triggered);
+        QTest::keyClick(playfield(), Qt::Key_F2);
         QCOMPARE(newGames.count(), 1);
-        QCOMPARE(Form1->game.board().mothCount(), 9);
-        QTest::keyClick(Form1->Playfield, Qt::Key_Left);
-        QCOMPARE(Form1->Playfield->cursorCell(), (Cell{20, 12}));
+        QCOMPARE(Form1->game().board().mothCount(), 9);
+        QTest::keyClick(playfield(), Qt::Key_Left);
+        QCOMPARE(playfield()->cursorCell(), (Cell{20, 12}));
     }
 
     // A secondary window takes the keys; closing it gives them back to the
     // board, without the player having to find it first.
     void theBoardTakesTheKeysBackAfterTheRules()
     {
-        QTest::keyClick(Form1->Playfield, Qt::Key_F1);
+        QTest::keyClick(playfield(), Qt::Key_F1);
         QVERIFY(!Form1->isEnabled());
         QVERIFY(rules->isVisible());
         rules->Button1->click();
         QVERIFY(Form1->isEnabled());
-        QCOMPARE(Form1->focusWidget(), Form1->Playfield);
+        QCOMPARE(Form1->focusWidget(), playfield());
     }
 };
 

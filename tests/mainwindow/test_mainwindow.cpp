@@ -33,13 +33,13 @@ const char *const Base = ThreeMothsBoard;
 
 QString panel(int index)
 {
-    return Form1->sbarPanels[index]->text();
+    return statusPanel(index)->text();
 }
 
 // The board the playfield shows, read from its pixels.
 QString boardShown()
 {
-    const std::optional<Board> shown = boardOnScreen(Form1->Playfield->grab().toImage(), {});
+    const std::optional<Board> shown = boardOnScreen(playfield()->grab().toImage(), {});
     return shown ? QString::fromStdString(shown->toText()) : QStringLiteral("(not a board)");
 }
 
@@ -69,19 +69,21 @@ private slots:
         QCOMPARE(panel(1), QStringLiteral("Музыка - включ"));
         QCOMPARE(panel(2), QStringLiteral("Уровень 0"));
         QCOMPARE(panel(3), QStringLiteral("Убивайте всю моль, которую видите"));
-        QCOMPARE(Form1->molb->value(), 9);
-        QCOMPARE(Form1->molb->maximum(), 9);
-        QCOMPARE(Form1->molb->percentage(), 100);
-        QVERIFY(!Form1->N5001->isEnabled());
-        QVERIFY(Form1->levelItems[0]->isChecked());
-        QCOMPARE(Form1->game.board().mothCount(), 9);
-        QCOMPARE(Form1->game.board().pieceCount(), Columns * Rows - 9);
-        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
+        QCOMPARE(gauge()->value(), 9);
+        QCOMPARE(gauge()->maximum(), 9);
+        QCOMPARE(gauge()->percentage(), 100);
+        QVERIFY(!menuItem(QStringLiteral("N5001"))->isEnabled());
+        QVERIFY(menuItem(QStringLiteral("N00"))->isChecked());
+        QCOMPARE(Form1->game().board().mothCount(), 9);
+        QCOMPARE(Form1->game().board().pieceCount(), Columns * Rows - 9);
+        QCOMPARE(channel(QStringLiteral("musplayer"))->Mode(), ChannelMode::Playing);
         QCOMPARE(Form1->size(), Form1->minimumSize()); // not resizable
-        QCOMPARE(Form1->centralWidget()->size() + QSize(0, Form1->sbar->height()), QSize(485, 376));
+        QCOMPARE(Form1->centralWidget()->size() +
+                     QSize(0, partNamed<QStatusBar>(Form1, QStringLiteral("sbar"))->height()),
+                 QSize(485, 376));
         QCOMPARE(Form1->width(), 485);
-        QCOMPARE(Form1->Playfield->geometry(), QRect(17, 3, 443, 296));
-        QCOMPARE(boardShown(), text(Form1->game.board()));
+        QCOMPARE(playfield()->geometry(), QRect(17, 3, 443, 296));
+        QCOMPARE(boardShown(), text(Form1->game().board()));
     }
 
     // The fixed panels are narrow; every text they ever show must fit whole.
@@ -99,7 +101,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, text);
         start();
-        const QLabel *label = Form1->sbarPanels[index];
+        const QLabel *label = statusPanel(index);
         QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width(),
                  qPrintable(text));
     }
@@ -115,16 +117,16 @@ private slots:
     {
         QFETCH(int, level);
         start();
-        Form1->levelItems[level]->trigger();
-        QCOMPARE(Form1->game.level(), level);
-        QCOMPARE(Form1->game.board().mothCount(), level * 9 + 9);
-        QCOMPARE(Form1->molb->maximum(), level * 9 + 9);
-        QCOMPARE(Form1->molb->value(), level * 9 + 9);
-        QVERIFY(Form1->levelItems[level]->isChecked());
+        menuItem(QStringLiteral("N0%1").arg(level))->trigger();
+        QCOMPARE(Form1->game().level(), level);
+        QCOMPARE(Form1->game().board().mothCount(), level * 9 + 9);
+        QCOMPARE(gauge()->maximum(), level * 9 + 9);
+        QCOMPARE(gauge()->value(), level * 9 + 9);
+        QVERIFY(menuItem(QStringLiteral("N0%1").arg(level))->isChecked());
         QCOMPARE(panel(2), QStringLiteral("Уровень %1").arg(level));
         QCOMPARE(panel(0), QStringLiteral("Счет: 0"));
-        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
-        QCOMPARE(boardShown(), text(Form1->game.board()));
+        QCOMPARE(channel(QStringLiteral("musplayer"))->Mode(), ChannelMode::Playing);
+        QCOMPARE(boardShown(), text(Form1->game().board()));
     }
 
     // The board after each press is drawn here as the rules give it: the
@@ -227,23 +229,23 @@ private slots:
         start();
         const Board before = boardPicture(Base);
         startOn(before);
-        QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
-        QSignalSpy die(Form1->dier, &Channel::playStarted);
+        QSignalSpy tear(channel(QStringLiteral("Mplayer")), &Channel::playStarted);
+        QSignalSpy die(channel(QStringLiteral("dier")), &Channel::playStarted);
 
         clickCell(cell);
 
         const Board expected = boardPicture(qPrintable(after));
-        QCOMPARE(text(Form1->game.board()), text(expected));
+        QCOMPARE(text(Form1->game().board()), text(expected));
         QCOMPARE(panel(0), QStringLiteral("Счет: %1").arg(score));
-        QCOMPARE(Form1->molb->value(), expected.mothCount());
+        QCOMPARE(gauge()->value(), expected.mothCount());
         QCOMPARE(tear.count(), sound == QLatin1String("Tear.wav") ? 1 : 0);
         QCOMPARE(die.count(), sound == QLatin1String("Die.wav") ? 1 : 0);
         const bool fired = !sound.isEmpty();
-        QCOMPARE(Form1->N5001->isEnabled(), fired);
+        QCOMPARE(menuItem(QStringLiteral("N5001"))->isEnabled(), fired);
         QCoreApplication::processEvents();
         QCOMPARE(boardShown(), text(expected));
         if (fired) {
-            Form1->N5001->trigger();
+            menuItem(QStringLiteral("N5001"))->trigger();
             QCOMPARE(boardShown(), text(before));
         }
     }
@@ -254,8 +256,8 @@ private slots:
     {
         start();
         startOn(Base);
-        QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
-        QSignalSpy die(Form1->dier, &Channel::playStarted);
+        QSignalSpy tear(channel(QStringLiteral("Mplayer")), &Channel::playStarted);
+        QSignalSpy die(channel(QStringLiteral("dier")), &Channel::playStarted);
         clickCell({0, 7});  // onto the moth at (20,7)
         clickCell({0, 12}); // its target is a piece
         QCOMPARE(die.count(), 1);
@@ -271,10 +273,10 @@ private slots:
         QString scoreDuringSound;
         int gaugeDuringSound = -1;
         QImage shownDuringSound;
-        connect(Form1->dier, &Channel::playStarted, this, [&] {
+        connect(channel(QStringLiteral("dier")), &Channel::playStarted, this, [&] {
             scoreDuringSound = panel(0);
-            gaugeDuringSound = Form1->molb->value();
-            shownDuringSound = Form1->Playfield->grab().toImage();
+            gaugeDuringSound = gauge()->value();
+            shownDuringSound = playfield()->grab().toImage();
         });
         clickCell({0, 7});
         QCOMPARE(scoreDuringSound, QStringLiteral("Счет: 0"));
@@ -292,7 +294,7 @@ private slots:
         board[3][5] = CellCode::No;  // a hole that must stay
         board[7].fill(CellCode::No); // an empty column that must close
         startOn(board);
-        QSignalSpy tear(Form1->Mplayer, &Channel::playStarted);
+        QSignalSpy tear(channel(QStringLiteral("Mplayer")), &Channel::playStarted);
         clickCell({4, 4}, Qt::RightButton);
         const Board expected = boardPicture(R"(
             uuuuueuuuuuuuuuuuuuu.
@@ -310,12 +312,12 @@ private slots:
             ruuuuuuuuuuuuuuuuuuu.
             dealuuuuuuuuuuuuuuur.
         )");
-        QCOMPARE(text(Form1->game.board()), text(expected));
+        QCOMPARE(text(Form1->game().board()), text(expected));
         QCoreApplication::processEvents();
         QCOMPARE(boardShown(), text(expected));
         QCOMPARE(panel(0), QStringLiteral("Счет: 0"));
         QCOMPARE(tear.count(), 0);
-        QVERIFY(!Form1->N5001->isEnabled());
+        QVERIFY(!menuItem(QStringLiteral("N5001"))->isEnabled());
     }
 
     void pressesOutsideTheCellsDoNothingButSettle()
@@ -324,11 +326,11 @@ private slots:
         Board board = boardPicture(Base);
         board[3][5] = CellCode::No;
         startOn(board);
-        QTest::mouseClick(Form1->Playfield, Qt::LeftButton, {}, QPoint(442, 100));
-        QCOMPARE(Form1->game.board()[3][5], CellCode::U); // the drop pass ran
-        QCOMPARE(Form1->game.board()[3][0], CellCode::No);
+        QTest::mouseClick(playfield(), Qt::LeftButton, {}, QPoint(442, 100));
+        QCOMPARE(Form1->game().board()[3][5], CellCode::U); // the drop pass ran
+        QCOMPARE(Form1->game().board()[3][0], CellCode::No);
         QCOMPARE(panel(0), QStringLiteral("Счет: 0"));
-        QVERIFY(!Form1->N5001->isEnabled());
+        QVERIFY(!menuItem(QStringLiteral("N5001"))->isEnabled());
     }
 
     void stepBackAfterAnAllPiece()
@@ -339,25 +341,25 @@ private slots:
         before[3][13] = CellCode::A;
         before[4][13] = CellCode::E;
         startOn(before);
-        QSignalSpy backSound(Form1->back, &Channel::playStarted);
+        QSignalSpy backSound(channel(QStringLiteral("back")), &Channel::playStarted);
 
         clickCell({3, 13}); // destroys (2,13), the moth at (4,13), (3,0) and (3,12);
                             // column 3 is left empty and the columns right of it move
-        QVERIFY(Form1->game.board() != before);
-        QCOMPARE(Form1->game.score(), 100);
-        QVERIFY(Form1->N5001->isEnabled());
+        QVERIFY(Form1->game().board() != before);
+        QCOMPARE(Form1->game().score(), 100);
+        QVERIFY(menuItem(QStringLiteral("N5001"))->isEnabled());
 
-        Form1->N5001->trigger();
-        QCOMPARE(Form1->game.board(), before);
-        QCOMPARE(Form1->game.score(), 0);
+        menuItem(QStringLiteral("N5001"))->trigger();
+        QCOMPARE(Form1->game().board(), before);
+        QCOMPARE(Form1->game().score(), 0);
         QCOMPARE(panel(0), QStringLiteral("Счет: 0"));
-        QCOMPARE(Form1->molb->value(), before.mothCount());
-        QVERIFY(!Form1->N5001->isEnabled());
+        QCOMPARE(gauge()->value(), before.mothCount());
+        QVERIFY(!menuItem(QStringLiteral("N5001"))->isEnabled());
         QCOMPARE(backSound.count(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(boardShown(), text(before));
 
-        Form1->N5001->trigger(); // disabled: nothing happens
+        menuItem(QStringLiteral("N5001"))->trigger(); // disabled: nothing happens
         QCOMPARE(backSound.count(), 1);
     }
 
@@ -368,9 +370,9 @@ private slots:
         startOn(before);
         clickCell({0, 12}); // fires
         clickCell({20, 7}); // a moth: no new snapshot
-        QVERIFY(Form1->N5001->isEnabled());
-        Form1->N5001->trigger();
-        QCOMPARE(Form1->game.board(), before);
+        QVERIFY(menuItem(QStringLiteral("N5001"))->isEnabled());
+        menuItem(QStringLiteral("N5001"))->trigger();
+        QCOMPARE(Form1->game().board(), before);
     }
 
     void newGameDisablesStepBack()
@@ -378,61 +380,63 @@ private slots:
         start();
         startOn(Base);
         clickCell({0, 12});
-        QVERIFY(Form1->N5001->isEnabled());
-        Form1->N1->trigger();
-        QVERIFY(!Form1->N5001->isEnabled());
-        QVERIFY(Form1->Playfield->isEnabled());
+        QVERIFY(menuItem(QStringLiteral("N5001"))->isEnabled());
+        menuItem(QStringLiteral("N1"))->trigger();
+        QVERIFY(!menuItem(QStringLiteral("N5001"))->isEnabled());
+        QVERIFY(playfield()->isEnabled());
     }
 
     void musicSwitch()
     {
         start();
-        Form1->N9->trigger();
-        QCOMPARE(Form1->N9->text(), QStringLiteral("Включить"));
+        menuItem(QStringLiteral("N9"))->trigger();
+        QCOMPARE(menuItem(QStringLiteral("N9"))->text(), QStringLiteral("Включить"));
         QCOMPARE(panel(1), QStringLiteral("Музыка - выкл"));
-        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Stopped);
-        QCOMPARE(Form1->musplayer->Position(), 0);
+        QCOMPARE(channel(QStringLiteral("musplayer"))->Mode(), ChannelMode::Stopped);
+        QCOMPARE(channel(QStringLiteral("musplayer"))->Position(), 0);
 
-        Form1->N1->trigger(); // a new game starts the track ...
-        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
-        QTRY_COMPARE_WITH_TIMEOUT(Form1->musplayer->Mode(), ChannelMode::Stopped,
+        menuItem(QStringLiteral("N1"))->trigger(); // a new game starts the track ...
+        QCOMPARE(channel(QStringLiteral("musplayer"))->Mode(), ChannelMode::Playing);
+        QTRY_COMPARE_WITH_TIMEOUT(channel(QStringLiteral("musplayer"))->Mode(),
+                                  ChannelMode::Stopped,
                                   2000); // ... the timer stops it
 
         QTest::qWait(100);
-        Form1->N9->trigger();
-        QCOMPARE(Form1->N9->text(), QStringLiteral("Выключить"));
+        menuItem(QStringLiteral("N9"))->trigger();
+        QCOMPARE(menuItem(QStringLiteral("N9"))->text(), QStringLiteral("Выключить"));
         QCOMPARE(panel(1), QStringLiteral("Музыка - включ"));
-        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
-        QVERIFY(Form1->musplayer->Position() < 100); // from its beginning
+        QCOMPARE(channel(QStringLiteral("musplayer"))->Mode(), ChannelMode::Playing);
+        QVERIFY(channel(QStringLiteral("musplayer"))->Position() < 100); // from its beginning
     }
 
     void musicTimerSleepsWhileTheMusicStandsStill()
     {
         start();
         auto *timer = Form1->findChild<QTimer *>(QStringLiteral("mustimer"));
-        auto *musicSwitch = Form1->findChild<QAction *>(QStringLiteral("N9"));
-        auto *newGame = Form1->findChild<QAction *>(QStringLiteral("N1"));
-        QVERIFY(timer && musicSwitch && newGame);
+        QAction *musicSwitch = menuItem(QStringLiteral("N9"));
+        QAction *newGame = menuItem(QStringLiteral("N1"));
+        Channel *music = channel(QStringLiteral("musplayer"));
+        QVERIFY(timer && musicSwitch && newGame && music);
         QVERIFY(timer->isActive()); // the music plays and must loop
 
         musicSwitch->trigger(); // off: stopped at its beginning
         QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
-        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Stopped);
+        QCOMPARE(music->Mode(), ChannelMode::Stopped);
 
         // A new game starts the track; the woken timer stops it at its tick
         // and sleeps again.
         newGame->trigger();
         QVERIFY(timer->isActive());
-        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
-        QTRY_COMPARE_WITH_TIMEOUT(Form1->musplayer->Mode(), ChannelMode::Stopped, 5000);
+        QCOMPARE(music->Mode(), ChannelMode::Playing);
+        QTRY_COMPARE_WITH_TIMEOUT(music->Mode(), ChannelMode::Stopped, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
-        const qint64 stoppedAt = Form1->musplayer->Position();
+        const qint64 stoppedAt = music->Position();
         QVERIFY(stoppedAt > 0);
 
         musicSwitch->trigger(); // on: from its beginning, and looping again
         QVERIFY(timer->isActive());
-        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
-        QVERIFY(Form1->musplayer->Position() < stoppedAt);
+        QCOMPARE(music->Mode(), ChannelMode::Playing);
+        QVERIFY(music->Position() < stoppedAt);
     }
 
     void musicLoops()
@@ -440,7 +444,7 @@ private slots:
         QVERIFY(writeFile(m_game->folder.filePath(QStringLiteral("snd/music.mid")),
                           SoundFixtures::shortMusic()));
         start();
-        QSignalSpy plays(Form1->musplayer, &Channel::playStarted);
+        QSignalSpy plays(channel(QStringLiteral("musplayer")), &Channel::playStarted);
         QTRY_VERIFY_WITH_TIMEOUT(plays.count() >= 2, 5000);
     }
 
@@ -449,10 +453,10 @@ private slots:
         QFile::remove(m_game->folder.filePath(QStringLiteral("snd/music.mid")));
         start();
         QCOMPARE(errorBoxTexts().size(), 1);
-        QCOMPARE(Form1->game.board().mothCount(), 9);
+        QCOMPARE(Form1->game().board().mothCount(), 9);
         QTest::qWait(1200); // two music timer ticks
-        Form1->N9->trigger();
-        Form1->N1->trigger();
+        menuItem(QStringLiteral("N9"))->trigger();
+        menuItem(QStringLiteral("N1"))->trigger();
         QCOMPARE(errorBoxTexts().size(), 1);
     }
 
@@ -479,9 +483,9 @@ private slots:
         start();
         startOn(Base);
         const auto hitsMoth = [](Cell at) {
-            const Targets targets = targetsOf(Form1->game.board().at(at), at);
+            const Targets targets = targetsOf(Form1->game().board().at(at), at);
             for (Cell target : targets.list())
-                if (isMoth(Form1->game.board().at(target)))
+                if (isMoth(Form1->game().board().at(target)))
                     return true;
             return false;
         };
@@ -490,7 +494,7 @@ private slots:
             std::optional<Cell> piece;
             for (int c = 0; c < Columns && !piece; ++c)
                 for (int r = 0; r < Rows && !piece; ++r)
-                    if (isPiece(Form1->game.board()[c][r]) && hitsMoth({c, r}) == die)
+                    if (isPiece(Form1->game().board()[c][r]) && hitsMoth({c, r}) == die)
                         piece = Cell{c, r};
             QVERIFY(piece);
             clickCell(*piece);
@@ -499,7 +503,8 @@ private slots:
         for (const QString &file : missing)
             QCOMPARE(errorBoxTexts().filter(file).size(), 1);
         QVERIFY(Form1->isEnabled());
-        QCOMPARE(Form1->game.board().mothCount(), 1); // every press settled the board all the same
+        QCOMPARE(Form1->game().board().mothCount(),
+                 1); // every press settled the board all the same
     }
 
     // What the window shows at the end of a game; the score and the board
@@ -530,9 +535,10 @@ private slots:
         QCOMPARE(panel(0), score);
         QCOMPARE(topten->isVisible(), won);
         QCOMPARE(gover->isVisible(), !won);
-        QCOMPARE(Form1->isVisible(), won);         // a lost game hides it behind gover
-        QCOMPARE(Form1->isEnabled(), !won);        // a won one waits for the hall of fame
-        QCOMPARE(Form1->N5001->isEnabled(), !won); // only a loss can be stepped back
+        QCOMPARE(Form1->isVisible(), won);  // a lost game hides it behind gover
+        QCOMPARE(Form1->isEnabled(), !won); // a won one waits for the hall of fame
+        QCOMPARE(menuItem(QStringLiteral("N5001"))->isEnabled(),
+                 !won); // only a loss can be stepped back
         if (!won)
             return;
         QCOMPARE(topten->levno->text(), QStringLiteral("( уровень 0 )"));
@@ -540,7 +546,7 @@ private slots:
         // the swept board takes no more presses until a new game.
         QTest::mouseClick(topten->Button1, Qt::LeftButton);
         QVERIFY(Form1->isEnabled());
-        QVERIFY(!Form1->Playfield->isEnabled());
+        QVERIFY(!playfield()->isEnabled());
     }
 };
 

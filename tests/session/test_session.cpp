@@ -12,7 +12,6 @@
 #include "plans.h"
 #include "playfield.h"
 #include "screenboard.h"
-#include "soundfiles.h"
 #include "typetext.h"
 
 #include <QAction>
@@ -119,12 +118,7 @@ class TestSession : public QObject
 
     void startRun(const QStringList &leaveOut)
     {
-        m_game = std::make_unique<GameFixture>(leaveOut);
-        // Short effect sounds where there are any: a lost game takes a
-        // hundred presses, each waiting for its sound to end.
-        for (const char *sound : {"snd/Tear.wav", "snd/Die.wav"})
-            if (!leaveOut.contains(QLatin1String(sound)))
-                SoundFixtures::writeTone(m_game->folder.filePath(QLatin1String(sound)), 30);
+        m_game = std::make_unique<GameFixture>(leaveOut); // short effect sounds
         QVERIFY(m_game->start());
         for (int level = 0; level < 10; ++level)
             m_fame[level] = fameBytes(level);

@@ -4,9 +4,11 @@
 
 #include "Unit1.h"
 #include "Unit4.h"
+#include "gamefixture.h"
 #include "namefield.h"
 #include "typetext.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 
@@ -14,7 +16,7 @@
 // no entry was offered.
 inline bool winAndEnterName(int level)
 {
-    Form1->game.setLevel(level);
+    menuItem(QStringLiteral("N0%1").arg(level))->trigger(); // a game at the level
     Form1->setEnabled(false);
     topten->offerEntry(level, 99999);
     if (!topten->Edit1->isEnabled())

@@ -2,13 +2,16 @@
 
 #include "Unit1.h"
 #include "boardpicture.h"
+#include "channel.h"
 #include "files.h"
 #include "gamewindows.h"
 #include "mothgauge.h"
 #include "playfield.h"
 #include "windowplacement.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -41,10 +44,7 @@ QByteArray GameFixture::fameBytes(int level) const
 
 void startOn(const Board &board)
 {
-    Form1->game.startFrom(board);
-    Form1->Playfield->RedrawBoard(board);
-    Form1->molb->setMaximum(board.mothCount());
-    Form1->molb->setValue(board.mothCount());
+    Form1->startOn(board);
 }
 
 void startOn(const char *picture)
@@ -59,19 +59,55 @@ QPoint centreOf(Cell cell)
 
 void clickCell(Cell cell, Qt::MouseButton button)
 {
-    QTest::mouseClick(Form1->Playfield, button, {}, centreOf(cell));
+    QTest::mouseClick(playfield(), button, {}, centreOf(cell));
 }
 
 bool moveCursorTo(Cell cell)
 {
-    PlayfieldControl *playfield = Form1->Playfield;
-    if (!playfield->cursorShown())
-        QTest::keyClick(playfield, Qt::Key_Up); // the first arrow only shows it
-    for (int step = 0; step < Columns && playfield->cursorCell().c != cell.c; ++step)
-        QTest::keyClick(playfield, Qt::Key_Right);
-    for (int step = 0; step < Rows && playfield->cursorCell().r != cell.r; ++step)
-        QTest::keyClick(playfield, Qt::Key_Down);
-    return playfield->cursorShown() && playfield->cursorCell() == cell;
+    PlayfieldControl *board = playfield();
+    if (!board->cursorShown())
+        QTest::keyClick(board, Qt::Key_Up); // the first arrow only shows it
+    for (int step = 0; step < Columns && board->cursorCell().c != cell.c; ++step)
+        QTest::keyClick(board, Qt::Key_Right);
+    for (int step = 0; step < Rows && board->cursorCell().r != cell.r; ++step)
+        QTest::keyClick(board, Qt::Key_Down);
+    return board->cursorShown() && board->cursorCell() == cell;
+}
+
+QObject *partNamed(const QObject *window, const QString &objectName, const QMetaObject &type)
+{
+    if (!window)
+        qFatal("no window to find %s in", qPrintable(objectName));
+    for (QObject *part : window->findChildren<QObject *>(objectName))
+        if (type.cast(part))
+            return part;
+    qFatal("%s has no %s named %s", qPrintable(window->objectName()), type.className(),
+           qPrintable(objectName));
+}
+
+PlayfieldControl *playfield()
+{
+    return partNamed<PlayfieldControl>(Form1, QStringLiteral("Playfield"));
+}
+
+MothGauge *gauge()
+{
+    return partNamed<MothGauge>(Form1, QStringLiteral("molb"));
+}
+
+QAction *menuItem(const QString &name)
+{
+    return partNamed<QAction>(Form1, name);
+}
+
+Channel *channel(const QString &name)
+{
+    return partNamed<Channel>(Form1, name);
+}
+
+QLabel *statusPanel(int panel)
+{
+    return partNamed<QLabel>(Form1, QStringLiteral("sbarPanel%1").arg(panel));
 }
 
 QWidget *windowNamed(const QString &objectName)

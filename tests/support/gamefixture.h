@@ -12,7 +12,12 @@
 
 #include <memory>
 
+class Channel;
 class GameWindows;
+class MothGauge;
+class PlayfieldControl;
+class QAction;
+class QLabel;
 class QMessageBox;
 
 class GameFixture
@@ -56,6 +61,21 @@ void clickCell(Cell cell, Qt::MouseButton button = Qt::LeftButton);
 // Shows the keyboard cursor on the playfield and brings it to a cell with
 // arrow keys typed there; false if it never got there.
 bool moveCursorTo(Cell cell);
+
+// A part of a window by its objectName, as a player's tools find it; the
+// test stops when there is none.
+QObject *partNamed(const QObject *window, const QString &objectName, const QMetaObject &type);
+template <typename T> T *partNamed(const QObject *window, const QString &objectName)
+{
+    return static_cast<T *>(partNamed(window, objectName, T::staticMetaObject));
+}
+
+// The main window's parts by their names.
+PlayfieldControl *playfield();
+MothGauge *gauge();                     // molb
+QAction *menuItem(const QString &name); // "N1", "N5001", "N03" ...
+Channel *channel(const QString &name);  // "Mplayer", "dier", "musplayer", "back"
+QLabel *statusPanel(int panel);         // 0 the score ... 3 the hint
 
 // The top-level window of the game with this objectName ("topten", "rules"
 // ...); the test stops when there is none.

@@ -1,8 +1,12 @@
 #include "testprogramfolder.h"
 
+#include "soundfiles.h"
+
 #include <QFile>
 
 namespace {
+
+constexpr int ShortEffectMs = 20;
 
 void copyFolder(const QString &from, const QString &to, const QStringList &leaveOut)
 {
@@ -17,11 +21,17 @@ void copyFolder(const QString &from, const QString &to, const QStringList &leave
 
 } // namespace
 
-TestProgramFolder::TestProgramFolder(const QStringList &leaveOut)
-    : m_previous(QDir::currentPath())
+TestProgramFolder::TestProgramFolder(const QStringList &leaveOut) : m_previous(QDir::currentPath())
 {
-    const QString assets = QStringLiteral(ZIB_ASSETS_DIR);
+    // A test run as another user gets a copy of the assets it can reach.
+    const QString copies = qEnvironmentVariable("ZIB_TEST_COPIES");
+    const QString assets =
+        copies.isEmpty() ? QStringLiteral(ZIB_ASSETS_DIR) : copies + QStringLiteral("/assets");
     copyFolder(assets + QStringLiteral("/snd"), m_dir.filePath(QStringLiteral("snd")), leaveOut);
+    for (const QString &effect : {QStringLiteral("snd/Tear.wav"), QStringLiteral("snd/Die.wav"),
+                                  QStringLiteral("snd/back.wav")})
+        if (!leaveOut.contains(effect))
+            SoundFixtures::writeTone(m_dir.filePath(effect), ShortEffectMs);
     copyFolder(assets + QStringLiteral("/fame"), m_dir.filePath(QStringLiteral("fame")), leaveOut);
     // The copies of the fame files must be writable even if the sources are not.
     const QDir fame(m_dir.filePath(QStringLiteral("fame")));

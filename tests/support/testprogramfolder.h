@@ -1,5 +1,8 @@
 // A throw-away program folder for tests that build the real windows: a copy
 // of the game's snd/ and fame/ in a temporary folder, made the current one.
+// The effect sounds in it are tones of a few milliseconds, as every press
+// waits for its sound to end; a test that needs a sound of some length
+// writes one (SoundFixtures::writeTone).
 #pragma once
 
 #include <QDir>

@@ -36,7 +36,7 @@ private slots:
     void closingTheLastWindowStartsNoExit()
     {
         QFETCH(bool, withOk);
-        Form1->N15->trigger();
+        menuItem(QStringLiteral("N15"))->trigger();
         QVERIFY(gover->isVisible());
         QVERIFY(Form1->isHidden());
         showErrorBox(QStringLiteral("Cannot open file snd/Tear.wav"));

@@ -53,34 +53,34 @@ private slots:
         // The cursor is shown and a piece fired, so a step back is there to
         // take: every key would change something if it got through.
         Cell piece{0, Rows - 1};
-        while (!isPiece(Form1->game.board().at(piece)))
+        while (!isPiece(Form1->game().board().at(piece)))
             ++piece.c; // a deal leaves pieces on every row
-        QTest::mouseClick(Form1->Playfield, Qt::LeftButton, Qt::NoModifier,
+        QTest::mouseClick(playfield(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(piece.c * 21 + 11, piece.r * 21 + 11));
-        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
-        QVERIFY(Form1->Playfield->cursorShown());
-        QVERIFY(Form1->N5001->isEnabled());
-        const Cell cursor = Form1->Playfield->cursorCell();
-        QSignalSpy newGames(Form1->N1, &QAction::triggered);
-        QSignalSpy rulesShown(Form1->N8, &QAction::triggered);
-        QSignalSpy stepsBack(Form1->N5001, &QAction::triggered);
-        QSignalSpy presses(Form1->Playfield, &PlayfieldControl::pressed);
+        QTest::keyClick(playfield(), Qt::Key_Space);
+        QVERIFY(playfield()->cursorShown());
+        QVERIFY(menuItem(QStringLiteral("N5001"))->isEnabled());
+        const Cell cursor = playfield()->cursorCell();
+        QSignalSpy newGames(menuItem(QStringLiteral("N1")), &QAction::triggered);
+        QSignalSpy rulesShown(menuItem(QStringLiteral("N8")), &QAction::triggered);
+        QSignalSpy stepsBack(menuItem(QStringLiteral("N5001")), &QAction::triggered);
+        QSignalSpy presses(playfield(), &PlayfieldControl::pressed);
 
         showErrorBox(QStringLiteral("Cannot open file snd/Tear.wav"));
         QVERIFY(errorBox());
         Form1->activateWindow(); // the focus stays behind the box
-        QTest::keyClick(Form1->Playfield, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
+        QTest::keyClick(playfield(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(playfield(), Qt::Key_Space);
 
         QCOMPARE(newGames.count() + rulesShown.count() + stepsBack.count(), 0);
         QCOMPARE(presses.count(), 0);
-        QCOMPARE(Form1->Playfield->cursorCell(), cursor);
+        QCOMPARE(playfield()->cursorCell(), cursor);
         QVERIFY(Form1->isEnabled());
 
         // The box takes its own keys; then the board has them back.
         QTest::keyClick(errorBox(), Qt::Key_Return);
         QTRY_VERIFY(!errorBox());
-        QTest::keyClick(Form1->Playfield, Qt::Key_Space);
+        QTest::keyClick(playfield(), Qt::Key_Space);
         QCOMPARE(presses.count(), 1);
     }
 };

@@ -272,9 +272,9 @@ private slots:
 
     void hallOfFameOpensForViewing()
     {
-        topten->fameEntryPending = true;
         act(QStringLiteral("N4"));
-        QVERIFY(!topten->fameEntryPending);
+        QVERIFY(!topten->session().fameEntryPending);
+        QVERIFY(!topten->findChild<QWidget *>(QStringLiteral("Edit1"))->isEnabled());
         QVERIFY(topten->isVisible());
     }
 
@@ -326,19 +326,18 @@ private slots:
         QFETCH(QString, windowsAfter);
 
         // Two pieces that each destroy a moth: 200 points, 100 a step back.
-        PressView unseen;
-        Form1->game.startFrom(boardPicture(ThreeMothsBoard));
-        Form1->game.press(Game::Button::Left, Cell{0, 7}, unseen);
-        Form1->game.press(Game::Button::Left, Cell{5, 1}, unseen);
-        QCOMPARE(Form1->game.score(), 200);
-        Form1->N5001->setEnabled(stepBackEnabled);
+        startOn(ThreeMothsBoard);
+        clickCell({0, 7});
+        clickCell({5, 1});
+        QCOMPARE(Form1->game().score(), 200);
+        menuItem(QStringLiteral("N5001"))->setEnabled(stepBackEnabled);
         actAll(setup);
         const bool mainVisible = Form1->isVisible();
 
         KeyCounter counter;
         keyTarget(windowNamed(key.section(u'@', 1)))->installEventFilter(&counter);
         act(key);
-        QCOMPARE(Form1->game.score(), score);
+        QCOMPARE(Form1->game().score(), score);
         QCOMPARE(counter.presses > 0, keyReachesWindow);
         QCOMPARE(Form1->isVisible(), mainVisible);
         const QStringList expected = windowsAfter.split(u';', Qt::SkipEmptyParts);
@@ -349,9 +348,9 @@ private slots:
 
     void shortcutsShowInTheMenu()
     {
-        QCOMPARE(Form1->N1->text(), QStringLiteral("Новая\tF2"));
-        QCOMPARE(Form1->N8->text(), QStringLiteral("Правила игры\tF1"));
-        QCOMPARE(Form1->N5001->text(), QStringLiteral("Шаг назад\tAlt+BkSp"));
+        QCOMPARE(menuItem(QStringLiteral("N1"))->text(), QStringLiteral("Новая\tF2"));
+        QCOMPARE(menuItem(QStringLiteral("N8"))->text(), QStringLiteral("Правила игры\tF1"));
+        QCOMPARE(menuItem(QStringLiteral("N5001"))->text(), QStringLiteral("Шаг назад\tAlt+BkSp"));
     }
 
     void placement_data()
@@ -465,7 +464,7 @@ int answerYes(const QString &folder, const QString &answer)
     GameWindows windows;
     closeErrorBoxes();
     showWindow(Form1);
-    Form1->N2->trigger();
+    menuItem(QStringLiteral("N2"))->trigger();
     if (!waitUntilActive(form2x) || QApplication::focusWidget() != form2x->OKBtnx)
         return 2;
     if (answer == QLatin1String("Enter"))

@@ -71,7 +71,8 @@ private slots:
 
     void everyTextInOneFaceThatHasItsLetters()
     {
-        Form1->N4Click(); // the hall of fame with its table and level caption
+        menuItem(QStringLiteral("N4"))
+            ->trigger(); // the hall of fame with its table and level caption
         QList<DrawnText> texts;
         QStringList windows;
         for (QWidget *window : QApplication::topLevelWidgets()) {

@@ -98,7 +98,7 @@ private slots:
         QTest::qWait(250);
         for (PictureLabel *image : gover->Images)
             QVERIFY(image->pixmap().isNull());
-        Form1->N15->trigger();
+        menuItem(QStringLiteral("N15"))->trigger();
         QVERIFY(gover->isVisible());
         const auto shown = [] {
             for (PictureLabel *image : gover->Images)
@@ -233,20 +233,20 @@ private slots:
         m_game = std::make_unique<GameFixture>();
         SoundFixtures::writeTone(m_game->folder.filePath(QStringLiteral("snd/amba.wav")), 300);
         QVERIFY(m_game->start());
-        Channel *amba = gover->ambaplayer;
+        Channel *amba = partNamed<Channel>(gover, QStringLiteral("ambaplayer"));
         QSignalSpy plays(amba, &Channel::playStarted);
 
-        Form1->N15->trigger();
+        menuItem(QStringLiteral("N15"))->trigger();
         QCOMPARE(plays.count(), 1);
         QCOMPARE(amba->Mode(), ChannelMode::Playing);
-        QVERIFY(Form1->musplayer->Mode() != ChannelMode::Playing);
+        QVERIFY(channel(QStringLiteral("musplayer"))->Mode() != ChannelMode::Playing);
 
         // At its end the tick plays it again from the beginning.
         QTRY_COMPARE_WITH_TIMEOUT(plays.count(), 3, 3000);
         QTest::qWait(120);
         gover->Button1->click();
         QCOMPARE(amba->Mode(), ChannelMode::Stopped);
-        QCOMPARE(Form1->musplayer->Mode(), ChannelMode::Playing);
+        QCOMPARE(channel(QStringLiteral("musplayer"))->Mode(), ChannelMode::Playing);
         const qint64 stoppedAt = amba->Position();
         QVERIFY(stoppedAt > 0);
         QVERIFY(stoppedAt < amba->Length());
@@ -254,11 +254,11 @@ private slots:
         QCOMPARE(amba->Position(), stoppedAt);
         QCOMPARE(plays.count(), 3);
 
-        Form1->N15->trigger();
+        menuItem(QStringLiteral("N15"))->trigger();
         QCOMPARE(plays.count(), 4);
         QCOMPARE(amba->Mode(), ChannelMode::Playing);
         QVERIFY(amba->Position() >= stoppedAt);
-        QVERIFY(Form1->musplayer->Mode() != ChannelMode::Playing);
+        QVERIFY(channel(QStringLiteral("musplayer"))->Mode() != ChannelMode::Playing);
     }
 
     void soundWithoutMusic()
@@ -269,9 +269,10 @@ private slots:
         QVERIFY(m_game->start());
         QCOMPARE(errorBoxTexts().size(), 1);
         closeErrorBoxes();
-        QVERIFY(!Form1->musplayer->isOpen());
-        Form1->N15->trigger();
-        QCOMPARE(gover->ambaplayer->Mode(), ChannelMode::Playing);
+        QVERIFY(!channel(QStringLiteral("musplayer"))->isOpen());
+        menuItem(QStringLiteral("N15"))->trigger();
+        QCOMPARE(partNamed<Channel>(gover, QStringLiteral("ambaplayer"))->Mode(),
+                 ChannelMode::Playing);
         QTest::qWait(100);
         for (QWidget *widget : QApplication::topLevelWidgets())
             QVERIFY(!(qobject_cast<QMessageBox *>(widget) && widget->isVisible()));

@@ -28,8 +28,8 @@ private slots:
         QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
 
         for (int newGame = 0; newGame < 3; ++newGame) {
-            Form1->N1->trigger(); // "Новая"
-            QTest::qWait(1200);   // two ticks of the music loop
+            menuItem(QStringLiteral("N1"))->trigger(); // "Новая"
+            QTest::qWait(1200);                        // two ticks of the music loop
         }
         QCOMPARE(errorBoxTexts(), QStringList{failure});
         QCOMPARE(AudioDevice::shared()->musicSynths()->loadCount(), 1);

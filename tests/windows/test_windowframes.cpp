@@ -112,7 +112,7 @@ private slots:
         if (how == QLatin1String("activation")) {
             Form1->activateWindow();
         } else if (how == QLatin1String("click")) {
-            QTest::mouseClick(Form1->Playfield, Qt::LeftButton, {}, QPoint(100, 100));
+            QTest::mouseClick(playfield(), Qt::LeftButton, {}, QPoint(100, 100));
         } else {
             Form1->windowHandle()->close();
         }
@@ -142,7 +142,7 @@ private slots:
         if (how == QLatin1String("activation")) {
             Form1->activateWindow();
         } else if (how == QLatin1String("click")) {
-            QTest::mouseClick(Form1->Playfield, Qt::LeftButton, {}, QPoint(100, 100));
+            QTest::mouseClick(playfield(), Qt::LeftButton, {}, QPoint(100, 100));
         } else {
             Form1->windowHandle()->close();
         }
@@ -223,7 +223,7 @@ private slots:
             QVERIFY(topten->isVisible());
             QVERIFY(!Form1->isEnabled());
             QCOMPARE(topten->Edit1->isEnabled(), entry);
-            QCOMPARE(topten->fameEntryPending, entry);
+            QCOMPARE(topten->session().fameEntryPending, entry);
         }
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
