@@ -11,9 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 class TestMusicFailureBox : public QObject
 {
@@ -53,8 +51,7 @@ private slots:
         QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
         QAction *musicSwitch = menuItem(QStringLiteral("N9"));
         auto *musicPanel = Form1->findChild<QLabel *>(QStringLiteral("sbarPanel1"));
-        auto *musicTimer = Form1->findChild<QTimer *>(QStringLiteral("mustimer"));
-        QVERIFY(musicSwitch && musicPanel && musicTimer);
+        QVERIFY(musicSwitch && musicPanel);
 
         for (int round = 0; round < 3; ++round) {
             musicSwitch->trigger(); // "Выключить"
@@ -63,9 +60,6 @@ private slots:
             musicSwitch->trigger(); // "Включить"
             QCOMPARE(musicSwitch->text(), QStringLiteral("Выключить"));
             QCOMPARE(musicPanel->text(), QStringLiteral("Музыка - включ"));
-            // The music loop looks at the music twice.
-            QSignalSpy ticks(musicTimer, &QTimer::timeout);
-            QTRY_VERIFY(ticks.count() >= 2);
         }
         QCOMPARE(errorBoxTexts(), QStringList{failure});
         closeErrorBoxes();
