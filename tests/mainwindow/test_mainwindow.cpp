@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -423,7 +424,9 @@ private slots:
         start();
         QCOMPARE(errorBoxTexts().size(), 1);
         QCOMPARE(Form1->game().board().mothCount(), 9);
-        QTest::qWait(1200); // two music timer ticks
+        QSignalSpy musicTicks(partNamed<QTimer>(Form1, QStringLiteral("mustimer")),
+                              &QTimer::timeout);
+        QTRY_VERIFY(musicTicks.count() >= 2);
         menuItem(QStringLiteral("N9"))->trigger();
         menuItem(QStringLiteral("N1"))->trigger();
         QCOMPARE(errorBoxTexts().size(), 1);

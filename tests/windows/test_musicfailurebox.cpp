@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 class TestMusicFailureBox : public QObject
 {
@@ -27,9 +29,12 @@ private slots:
                                     .arg(AudioDevice::shared()->soundFont());
         QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
 
+        QSignalSpy musicTicks(partNamed<QTimer>(Form1, QStringLiteral("mustimer")),
+                              &QTimer::timeout);
         for (int newGame = 0; newGame < 3; ++newGame) {
             menuItem(QStringLiteral("N1"))->trigger(); // "Новая"
-            QTest::qWait(1200);                        // two ticks of the music loop
+            musicTicks.clear();
+            QTRY_VERIFY(musicTicks.count() >= 2); // two turns of the music loop
         }
         QCOMPARE(errorBoxTexts(), QStringList{failure});
         QCOMPARE(AudioDevice::shared()->musicSynths()->loadCount(), 1);
