@@ -1,5 +1,5 @@
 // What synthesising the music costs: FluidSynth rendering snd/music.mid with
-// the game's sound font, sample rate and settings (see sound/midivoice.cpp),
+// the game's sound font, sample rate and settings (see sound/musicsynth.cpp),
 // the whole track per iteration with a fresh player, as the game loops it,
 // with and without the chorus and the reverb. The counter core% is the share
 // of one core the music takes while it plays.

@@ -13,7 +13,7 @@
 # /proc/self/exe, which names the real file behind the link, so the folder
 # (or the whole tree) runs wherever it is moved. Nothing holds DIR itself.
 # The file "installed" beside the program marks the folder as an installed
-# game, whose files are never written (see halloffame/famestore.h).
+# game, whose files are never written (see halloffame/fame/fameplace.h).
 # Fame files hold the players' results: an install puts them in place only
 # where none is there yet, so installing again or upgrading keeps them.
 

@@ -2,10 +2,6 @@
 
 #include "enterkey.h"
 #include "errorbox.h"
-#include "famefile.h"
-#include "famename.h"
-#include "fameranking.h"
-#include "famestore.h"
 #include "fonts.h"
 #include "namefield.h"
 #include "windowframe.h"
@@ -214,17 +210,14 @@ void Ttopten::closeEvent(QCloseEvent *event)
 
 void Ttopten::offerEntry(int level, int points)
 {
-    fameLevel = QString::number(level);
-    famePoints = QString::number(points);
-    korobka = famePoints;
-    fameEntryPending = true;
+    m_session.offerEntry(level, points);
     m_level = level;
     showWindow(this);
 }
 
 void Ttopten::showTable(int level)
 {
-    fameEntryPending = false;
+    m_session.viewOnly();
     m_level = level;
     showWindow(this);
 }
@@ -235,66 +228,29 @@ void Ttopten::FormCreate()
     levno->setText(QStringLiteral("( уровень ") + digits + QStringLiteral(" )"));
     fitToWidth(levno);
     repaint();
-    m_fameLocation = locateFameFile(fameFilePath(digits), playerFameFolder());
-    fameFile = m_fameLocation.saveTo;
-
-    const QString &source = m_fameLocation.readFrom;
-    const std::optional<QByteArray> bytes = readFameSource(m_fameLocation);
-    m_levelDigits = digits;
-    m_loadedBytes = bytes;
-    m_entry.reset();
-    m_cutByThisCopy.reset();
-    const QStringList lines = bytes ? splitFameLines(decodeFameText(*bytes)) : QStringList();
-
-    names->clear();
-    points->clear();
-    FameReading reading;
-    if (bytes) {
-        reading = tableFromFameLines(lines, digits);
-    } else {
-        // The level starts from its default rows, never from the rows of the
-        // level shown before: closing would save those into this file.
-        showErrorBox(cannotOpenMessage(source));
-        reading.table = defaultFameTable(digits);
-    }
-    if (reading.damage)
-        showErrorBox(fameDamageMessage(source, *reading.damage));
-    fameTable = reading.table;
-    displayedTable = fameTable;
+    for (const QString &message : m_session.open(m_level))
+        showErrorBox(message);
     showDisplayedTable();
 
-    qualification();
+    const bool offer = m_session.entryOffered();
+    setEntryControlsEnabled(offer);
+    // The player types the name straight away, at every opening: the focus
+    // must not stay on "Закрыть", where the last opening left it.
+    if (offer)
+        Edit1->setFocus();
 }
 
 void Ttopten::showDisplayedTable()
 {
     // All names, then all points.
     QStringList columnLines;
-    for (const FameRow &row : displayedTable)
+    for (const FameRow &row : m_session.displayedTable)
         columnLines.append(row.name);
     names->setPlainText(joinedLines(columnLines));
     columnLines.clear();
-    for (const FameRow &row : displayedTable)
+    for (const FameRow &row : m_session.displayedTable)
         columnLines.append(row.points);
     points->setPlainText(joinedLines(columnLines));
-}
-
-void Ttopten::qualification()
-{
-    // An opening from the menu never offers an entry, whatever korobka holds.
-    bool offer = false;
-    try {
-        if (fameEntryPending)
-            offer = reachesTable(comparablePoints(korobka), fameTable);
-    } catch (const FamePointsError &) {
-        setEntryControlsEnabled(false);
-        throw;
-    }
-    setEntryControlsEnabled(offer);
-    // The player types the name straight away, at every opening: the focus
-    // must not stay on "Закрыть", where the last opening left it.
-    if (offer)
-        Edit1->setFocus();
 }
 
 void Ttopten::setEntryControlsEnabled(bool enabled)
@@ -310,24 +266,16 @@ void Ttopten::Edit1KeyDown(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    playerName = nameSubmittedWithEnter(Edit1->text());
-    RankEntry();
+    m_session.submitWithEnter(Edit1->text());
+    showDisplayedTable();
     endOfEntry();
 }
 
 void Ttopten::Button2Click()
 {
-    playerName = nameSubmittedWithOk(Edit1->text());
-    RankEntry();
-    endOfEntry();
-}
-
-void Ttopten::RankEntry()
-{
-    const FameRow entry{playerName, fameLevel, famePoints};
-    rankEntry(displayedTable, fameTable, entry);
-    m_entry = entry;
+    m_session.submitWithOk(Edit1->text());
     showDisplayedTable();
+    endOfEntry();
 }
 
 void Ttopten::endOfEntry()
@@ -337,19 +285,14 @@ void Ttopten::endOfEntry()
     Edit1->setEnabled(false);
     Edit1->repaint();
     Button2->setEnabled(false);
-    fameEntryPending = false;
 }
 
 // ---- Closing ---------------------------------------------------------------
 
 void Ttopten::Button1Click()
 {
-    const FameSaveResult result = saveFameTable(
-        {m_fameLocation, m_levelDigits, m_loadedBytes, displayedTable, m_entry, m_cutByThisCopy});
-    if (!result.saved) {
-        if (result.cut)
-            m_cutByThisCopy = result.cut;
-        offerRetryOrLeave(fameSaveFailureMessage(m_fameLocation, result.failure));
+    if (const std::optional<QString> failure = m_session.close()) {
+        offerRetryOrLeave(*failure);
         return;
     }
     if (m_saveFailedBox)
@@ -387,17 +330,22 @@ void Ttopten::offerRetryOrLeave(const QString &message)
             if (clicked == retry)
                 Button1Click();
             else
-                finishClosing(); // leaving without saving
+                leaveWithoutSaving();
         });
     });
     m_saveFailedBox = box;
     box->show();
 }
 
-// The last steps of the closing step, also the way out without saving.
+void Ttopten::leaveWithoutSaving()
+{
+    m_session.leave();
+    finishClosing();
+}
+
+// The last steps of the closing step.
 void Ttopten::finishClosing()
 {
-    fameEntryPending = false;
     hide();
     m_mainWindow->setEnabled(true);
 }

@@ -2,14 +2,10 @@
 // of a won game's result under the player's name.
 #pragma once
 
-#include "famerow.h"
-#include "famestore.h"
+#include "famesession.h"
 
-#include <QByteArray>
 #include <QPointer>
 #include <QWidget>
-
-#include <optional>
 
 class NameField;
 class QFrame;
@@ -35,22 +31,8 @@ public:
     // Shows the table of a level for viewing: no entry is offered.
     void showTable(int level);
 
-    // The hand-off's own names. Only the two calls above and this window's
-    // handlers write them; the window alone decides whether an entry waits.
-    QString fameLevel = QStringLiteral("0");  // the won game's level, in decimal digits
-    QString famePoints = QStringLiteral("0"); // its final score, bonus included
-    // The same score, which the qualification compares with the table.
-    QString korobka = QStringLiteral("0");
-    bool fameEntryPending = false; // a won game waits for its entry
-    QString playerName;            // the name of the entry being submitted
-
-    // The level's file as built at the last opening, and its table as loaded
-    // then; the ranking compares against that table.
-    QString fameFile;
-    FameTable fameTable;
-    // What the columns show and the closing step writes; the level of each
-    // place is held here and never shown.
-    FameTable displayedTable;
+    // What the window shows: the table of the last opening, and the entry.
+    const FameSession &session() const { return m_session; }
 
     // Controls.
     QLabel *StaticText1 = nullptr;
@@ -74,8 +56,6 @@ public:
     void Button2Click();
     void Button1Click(); // the closing step
 
-    void RankEntry();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -83,23 +63,16 @@ protected:
 private:
     void buildLayout();
     void showDisplayedTable();
-    void qualification();
     void setEntryControlsEnabled(bool enabled);
     void endOfEntry();
     void offerRetryOrLeave(const QString &message);
+    void leaveWithoutSaving();
     void finishClosing();
 
     QWidget *m_mainWindow;
-    int m_level;                 // the level whose table the next opening shows
-    FameLocation m_fameLocation; // where fameFile is read and saved for this player
+    int m_level; // the level whose table the next opening shows
+    FameSession m_session;
     QPointer<QMessageBox> m_saveFailedBox;
-    // What this opening read and made, so closing can tell whether another
-    // copy of the game saved the file meanwhile.
-    QString m_levelDigits;
-    std::optional<QByteArray> m_loadedBytes;
-    std::optional<FameRow> m_entry;
-    // Set when a failed save of this opening cut the file it rewrote in place.
-    std::optional<FameFileCutByThisCopy> m_cutByThisCopy;
 };
 
 extern Ttopten *topten;

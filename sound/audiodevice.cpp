@@ -1,12 +1,12 @@
-// Opens SDL's audio and SDL_mixer once per process and routes the mixer's
-// callbacks back to the voices.
+// Opens SDL's audio and SDL_mixer once per process, mixes the music sources
+// registered with it and rests while nothing sounds.
 #include "audiodevice.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fluidsynth.h>
 
 namespace {
 
@@ -14,40 +14,24 @@ constexpr int FramesPerSecond = 44100;
 constexpr int StereoChannels = 2;
 // About 23 ms: short enough for effects to start at once on a click.
 constexpr int BufferFrames = 1024;
-
-// Debian's soundfont packages install here; default-GM.sf2 is the system's
-// chosen General MIDI font.
-const char *const SoundFonts[] = {
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-};
-
-QString findSoundFont()
-{
-    for (const char *path : SoundFonts) {
-        if (fluid_is_soundfont(path))
-            return QString::fromUtf8(path);
-    }
-    return {};
-}
+// Longer than the music loop's silence between two playings (up to half a
+// second, more while an effect sound holds the game), so only a game whose
+// music is off closes the device.
+constexpr int SilentSpellMs = 2000;
 
 } // namespace
 
-std::atomic<AudioDevice *> AudioDevice::s_openDevice = nullptr;
-
-std::shared_ptr<AudioDevice> AudioDevice::shared()
+std::shared_ptr<AudioDevice> AudioDevice::open()
 {
-    static const std::shared_ptr<AudioDevice> device(new AudioDevice);
-    return device;
+    return std::shared_ptr<AudioDevice>(new AudioDevice);
 }
 
 AudioDevice::AudioDevice()
 {
-    open();
+    start();
 }
 
-void AudioDevice::open()
+void AudioDevice::start()
 {
     // The game is a Qt program: SDL must not take over Ctrl+C and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -57,37 +41,64 @@ void AudioDevice::open()
         return;
     }
     m_sdlStarted = true;
-    // No format changes allowed: SDL converts for the hardware, so the music
-    // hook can rely on 16-bit stereo.
-    if (Mix_OpenAudioDevice(FramesPerSecond, AUDIO_S16SYS, StereoChannels, BufferFrames, nullptr,
-                            0) != 0) {
-        qWarning("No audio device (%s): the game plays without sound.", Mix_GetError());
+    if (!openMixer())
         return;
-    }
     int frequency = FramesPerSecond;
     Uint16 format = AUDIO_S16SYS;
     int channels = StereoChannels;
     Mix_QuerySpec(&frequency, &format, &channels);
     m_framesPerSecond = frequency;
     m_bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-
-    m_deviceId = findMixerDevice();
-
-    Mix_AllocateChannels(MixerChannels);
-    s_openDevice = this;
-    Mix_ChannelFinished(&AudioDevice::mixerChannelFinished);
-    Mix_HookMusic(&AudioDevice::mixMusic, this);
     m_open = true;
 
-    m_soundFont = findSoundFont();
-    if (m_soundFont.isEmpty()) {
-        qWarning("No General MIDI sound font in /usr/share/sounds/sf2: the music plays without "
-                 "sound.");
-        return;
+    // On the thread that opens the device, which is the one using the mixer.
+    m_silentSpell = std::make_unique<QTimer>();
+    m_silentSpell->setSingleShot(true);
+    m_silentSpell->setInterval(SilentSpellMs);
+    QObject::connect(m_silentSpell.get(), &QTimer::timeout, [this] { closeAfterSilence(); });
+}
+
+bool AudioDevice::openMixer()
+{
+    // No format changes allowed: SDL converts for the hardware, so the music
+    // hook can rely on 16-bit stereo, and the sounds loaded before a close
+    // play on after the device has been opened again.
+    if (Mix_OpenAudioDevice(FramesPerSecond, AUDIO_S16SYS, StereoChannels, BufferFrames, nullptr,
+                            0) != 0) {
+        qWarning("No audio device (%s): the game plays without sound.", Mix_GetError());
+        return false;
     }
-    // Loading the font takes longer than building all the windows; it runs
-    // meanwhile, and the music starts sounding once it is there.
-    m_musicSynths = std::make_unique<MusicSynthPool>(m_soundFont, m_framesPerSecond);
+    // Without its id the device could neither be locked nor rested.
+    m_deviceId = findMixerDevice();
+    if (m_deviceId == 0) {
+        qWarning("No audio device (SDL_mixer's device not found): the game plays without sound.");
+        Mix_CloseAudio();
+        return false;
+    }
+    Mix_AllocateChannels(MixerChannels);
+    Mix_HookMusic(&AudioDevice::mixMusic, this);
+    return true;
+}
+
+bool AudioDevice::prepareForSound()
+{
+    if (!m_closed)
+        return m_open;
+    m_closed = false;
+    m_open = openMixer();
+    return m_open;
+}
+
+// Still resting once the spell is over: nothing has sounded since, so the
+// device and SDL's audio thread go until the next sound.
+void AudioDevice::closeAfterSilence()
+{
+    if (!m_open || m_closed || !isResting())
+        return;
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    m_deviceId = 0;
+    m_closed = true;
 }
 
 // SDL_mixer 2.6 keeps the id of the device it opened to itself. The game
@@ -101,44 +112,11 @@ SDL_AudioDeviceID AudioDevice::findMixerDevice()
     return 0;
 }
 
-void AudioDevice::wake()
-{
-    if (m_deviceId != 0)
-        SDL_PauseAudioDevice(m_deviceId, 0);
-}
-
-bool AudioDevice::isPaused() const
-{
-    return m_deviceId != 0 && SDL_GetAudioDeviceStatus(m_deviceId) == SDL_AUDIO_PAUSED;
-}
-
-bool AudioDevice::anyChannelSounding() const
-{
-    for (const std::atomic<ChannelOwner *> &slot : m_owners)
-        if (const ChannelOwner *owner = slot.load(); owner && owner->isSounding())
-            return true;
-    return false;
-}
-
-// Audio thread, device locked, once for every buffer before the channels are
-// mixed. A buffer in which neither music nor any channel sounds pauses the
-// device: SDL then stops calling the mixer until a sound wakes it. SDL's
-// device lock is recursive, so pausing from inside the callback is safe.
-void AudioDevice::mixMusic(void *device, Uint8 *stream, int length)
-{
-    auto *self = static_cast<AudioDevice *>(device);
-    const bool musicSounded = self->m_musicHook.mix(stream, length);
-    if (!musicSounded && !self->anyChannelSounding() && self->m_deviceId != 0)
-        SDL_PauseAudioDevice(self->m_deviceId, 1);
-}
-
 AudioDevice::~AudioDevice()
 {
-    if (m_open) {
+    if (m_open && !m_closed) {
         Mix_HookMusic(nullptr, nullptr);
-        Mix_ChannelFinished(nullptr);
         Mix_CloseAudio();
-        s_openDevice = nullptr;
     }
     if (m_sdlStarted) {
         Mix_Quit();
@@ -146,11 +124,23 @@ AudioDevice::~AudioDevice()
     }
 }
 
-int AudioDevice::claimMixerChannel(ChannelOwner *owner)
+AudioDevice::Lock::Lock(const AudioDevice &device) : m_id(device.m_deviceId)
+{
+    if (m_id != 0)
+        SDL_LockAudioDevice(m_id);
+}
+
+AudioDevice::Lock::~Lock()
+{
+    if (m_id != 0)
+        SDL_UnlockAudioDevice(m_id);
+}
+
+int AudioDevice::claimMixerChannel()
 {
     for (int channel = 0; channel < MixerChannels; ++channel) {
-        ChannelOwner *free = nullptr;
-        if (m_owners[channel].compare_exchange_strong(free, owner))
+        bool taken = false;
+        if (m_claimed[channel].compare_exchange_strong(taken, true))
             return channel;
     }
     return -1;
@@ -158,24 +148,47 @@ int AudioDevice::claimMixerChannel(ChannelOwner *owner)
 
 void AudioDevice::releaseMixerChannel(int channel)
 {
-    if (channel < 0 || channel >= MixerChannels)
-        return;
-    // Under the device's lock, so no callback is asking the owner anything
-    // once this returns and the owner may go.
-    if (m_deviceId != 0)
-        SDL_LockAudioDevice(m_deviceId);
-    m_owners[channel] = nullptr;
-    if (m_deviceId != 0)
-        SDL_UnlockAudioDevice(m_deviceId);
+    if (channel >= 0 && channel < MixerChannels)
+        m_claimed[channel] = false;
 }
 
-// Runs on the audio thread, with the device locked, when a sound ends, and on
-// the halting thread inside Mix_HaltChannel. It must not call SDL_mixer.
-void AudioDevice::mixerChannelFinished(int channel)
+void AudioDevice::addMusic(MusicSource *source)
 {
-    AudioDevice *device = s_openDevice;
-    if (!device || channel < 0 || channel >= MixerChannels)
+    const Lock lock(*this);
+    m_musicHook.attach(source);
+}
+
+void AudioDevice::removeMusic(MusicSource *source)
+{
+    const Lock lock(*this);
+    m_musicHook.detach(source);
+}
+
+void AudioDevice::wake()
+{
+    if (m_deviceId != 0)
+        SDL_PauseAudioDevice(m_deviceId, 0);
+}
+
+bool AudioDevice::isResting() const
+{
+    return m_closed ||
+           (m_deviceId != 0 && SDL_GetAudioDeviceStatus(m_deviceId) == SDL_AUDIO_PAUSED);
+}
+
+// Audio thread, device locked, once for every buffer before the channels are
+// mixed. A buffer in which neither music nor any mixer channel sounds pauses
+// the device: SDL then stops calling the mixer until a sound wakes it. SDL's
+// device lock is recursive, so pausing from inside the callback is safe.
+// The silent spell starts on the timer's own thread.
+void AudioDevice::mixMusic(void *device, Uint8 *stream, int length)
+{
+    auto *self = static_cast<AudioDevice *>(device);
+    const bool musicSounded = self->m_musicHook.mix(stream, length);
+    if (musicSounded || Mix_Playing(-1) != 0)
         return;
-    if (ChannelOwner *owner = device->m_owners[channel])
-        owner->mixerChannelFinished();
+    SDL_PauseAudioDevice(self->m_deviceId, 1);
+    QTimer *spell = self->m_silentSpell.get();
+    QMetaObject::invokeMethod(
+        spell, [spell] { spell->start(); }, Qt::QueuedConnection);
 }

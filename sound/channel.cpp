@@ -2,9 +2,8 @@
 // the failure texts and the notice of every start.
 #include "channel.h"
 
-#include "audiodevice.h"
 #include "soundfile.h"
-#include "voice.h"
+#include "soundoutput.h"
 
 namespace {
 const char *const NoDeviceOpen = "No MCI device open";
@@ -25,7 +24,12 @@ struct Channel::Private
 
 void Channel::prepareDevice()
 {
-    AudioDevice::shared();
+    SoundOutput::instance(SoundOutput::MusicLoading::WhenAsked);
+}
+
+void Channel::loadMusic()
+{
+    SoundOutput::instance().loadMusic();
 }
 
 Channel::Channel(const QString &fileName, bool autoOpen, QObject *parent)
@@ -41,7 +45,7 @@ Channel::~Channel() = default;
 void Channel::Open()
 {
     Close();
-    d->voice = Voice::open(d->fileName);
+    d->voice = SoundOutput::instance().openVoice(d->fileName);
 }
 
 void Channel::Close()

@@ -26,10 +26,14 @@ public:
     explicit Channel(const QString &fileName, bool autoOpen = false, QObject *parent = nullptr);
     ~Channel() override;
 
-    // Opens the audio device and starts loading the music's sound font in
-    // the background. The first channel would do it anyway; start-up calls
-    // this first, so the loading overlaps the building of the windows.
+    // Opens the audio device. The music's sound font waits for loadMusic():
+    // its loading would take turns with building and showing the windows.
+    // Without this call the first channel opens the device and starts the
+    // loading at once.
     static void prepareDevice();
+    // Starts loading the music's sound font; music that plays meanwhile
+    // counts as playing from its start and sounds once the font is there.
+    static void loadMusic();
 
     // Closes the channel if open, then opens the file at its start.
     // Throws ChannelError with the device's error text, or "Unknown error code".

@@ -9,22 +9,23 @@
 
 #include <algorithm>
 
-MidiVoice::MidiVoice(std::shared_ptr<AudioDevice> device, MidiFile file)
-    : m_device(std::move(device)), m_file(std::move(file)),
+MidiVoice::MidiVoice(std::shared_ptr<AudioDevice> device, std::shared_ptr<MusicSynthPool> synths,
+                     MidiFile file)
+    : m_device(std::move(device)), m_synths(std::move(synths)), m_file(std::move(file)),
       m_progress(m_file.framesAt(m_device->framesPerSecond()), m_device->framesPerSecond()),
-      m_pendingSynth(m_device->musicSynths()->take())
+      m_pendingSynth(m_synths->take())
 {
     // A font already known to be broken fails the opening, as it always has.
     if (MusicSynthPool::isReady(m_pendingSynth))
         m_pendingSynth.get();
-    m_device->musicHook().attach(this);
+    m_device->addMusic(this);
 }
 
 MidiVoice::~MidiVoice()
 {
-    m_device->musicHook().detach(this);
-    dropPlayerLocked(); // the hook no longer renders us
-    m_device->musicSynths()->giveBack(std::move(m_pendingSynth));
+    m_device->removeMusic(this);
+    dropPlayerLocked(); // the device no longer renders us
+    m_synths->giveBack(std::move(m_pendingSynth));
 }
 
 // Picks the synthesiser up once it has loaded; never waits for it.
@@ -86,32 +87,28 @@ bool MidiVoice::play()
 {
     if (m_progress.isPlaying())
         return true;
-    if (m_progress.atEnd())
+    if (m_progress.atEnd() || !m_device->prepareForSound())
         return false;
 
-    {
-        std::lock_guard lock(m_mutex);
-        // Found by the audio thread at a deferred start; told now, as an
-        // opening that failed would have been.
-        if (m_failure)
-            throw ChannelError(*m_failure);
-        dropPlayerLocked();
-        // Without the synthesiser yet, the audio thread starts the player as
-        // soon as it is there.
-        if (synthReadyLocked() && !startPlayerLocked())
-            return false;
-        m_progress.begin();
-    }
-    // Never under the voice's lock: the audio thread holds the device's lock
-    // while it renders and then waits for the voice's, so waking the device
-    // from inside would leave each thread waiting for the other.
+    const AudioDevice::Lock lock(*m_device);
+    // Found by the audio thread at a deferred start; told now, as an
+    // opening that failed would have been.
+    if (m_failure)
+        throw ChannelError(*m_failure);
+    dropPlayerLocked();
+    // Without the synthesiser yet, the audio thread starts the player as
+    // soon as it is there.
+    if (synthReadyLocked() && !startPlayerLocked())
+        return false;
+    m_progress.begin();
+    // The device's lock may be taken again: waking it here is safe.
     m_device->wake();
     return true;
 }
 
 void MidiVoice::halt()
 {
-    std::lock_guard lock(m_mutex);
+    const AudioDevice::Lock lock(*m_device);
     m_progress.halt();
     if (m_player && m_synth) {
         dropPlayerLocked();
@@ -125,12 +122,11 @@ void MidiVoice::seek(qint64 milliseconds)
     m_progress.seekMs(milliseconds);
 }
 
-// Audio thread. The music ends on the tempo map's last tick: FluidSynth's
+// Audio thread, device locked. The music ends on the tempo map's last tick: FluidSynth's
 // player would go on for seconds while the last notes and the reverb fade.
 // They still fade here, as the synthesiser renders on until they are gone.
 bool MidiVoice::renderMusic(float *stereo, int frames)
 {
-    std::lock_guard lock(m_mutex);
     if (!synthReadyLocked()) {
         if (!m_progress.isPlaying())
             return false;

@@ -12,7 +12,6 @@
 #include <fluidsynth.h>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -22,8 +21,11 @@ public:
     // Never waits for the sound font: while it loads, the music counts as
     // playing from its position and starts sounding once the font is there.
     // Throws ChannelError when the font is already known not to load.
-    MidiVoice(std::shared_ptr<AudioDevice> device, MidiFile file);
+    MidiVoice(std::shared_ptr<AudioDevice> device, std::shared_ptr<MusicSynthPool> synths,
+              MidiFile file);
     ~MidiVoice() override;
+    MidiVoice(const MidiVoice &) = delete;
+    MidiVoice &operator=(const MidiVoice &) = delete;
 
     qint64 length() const override { return m_progress.lengthMs(); }
     qint64 position() const override { return m_progress.positionMs(); }
@@ -41,11 +43,11 @@ private:
     void releaseNotesLocked();
 
     std::shared_ptr<AudioDevice> m_device;
+    std::shared_ptr<MusicSynthPool> m_synths;
     MidiFile m_file;
     PlaybackProgress m_progress;
 
-    // Guards the synthesiser and the player against the audio thread.
-    std::mutex m_mutex;
+    // What the audio thread renders: changed only under the device's lock.
     MusicSynthPool::Pending m_pendingSynth;
     std::shared_ptr<MusicSynth> m_music; // once loaded
     fluid_synth_t *m_synth = nullptr;    // m_music's

@@ -18,13 +18,11 @@ MusicHook::MusicHook()
 
 void MusicHook::attach(MusicSource *source)
 {
-    std::lock_guard lock(m_mutex);
     m_sources.push_back(source);
 }
 
 void MusicHook::detach(MusicSource *source)
 {
-    std::lock_guard lock(m_mutex);
     std::erase(m_sources, source);
 }
 
@@ -36,7 +34,6 @@ bool MusicHook::mix(Uint8 *stream, int length)
 
 bool MusicHook::mixInto(Sint16 *stream, int frames)
 {
-    std::lock_guard lock(m_mutex);
     m_rendered.resize(size_t(frames) * 2);
     bool sounded = false;
     for (MusicSource *source : m_sources) {

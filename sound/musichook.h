@@ -1,10 +1,10 @@
 // Mixes every attached music source into SDL_mixer's music stream, so MIDI
-// music plays through the same audio device as the sound effects.
+// music plays through the same audio device as the sound effects. The audio
+// device calls it under its lock.
 #pragma once
 
 #include <SDL_stdinc.h>
 
-#include <mutex>
 #include <vector>
 
 class MusicSource;
@@ -15,7 +15,6 @@ public:
     MusicHook();
 
     void attach(MusicSource *source);
-    // Once this returns the source is no longer being rendered.
     void detach(MusicSource *source);
 
     // Audio thread, from SDL_mixer's music hook: the stream is signed 16-bit
@@ -25,7 +24,6 @@ public:
 private:
     bool mixInto(Sint16 *stream, int frames);
 
-    std::mutex m_mutex;
     std::vector<MusicSource *> m_sources;
     std::vector<float> m_rendered;
 };

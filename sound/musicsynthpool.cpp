@@ -5,11 +5,39 @@
 
 #include <chrono>
 
-MusicSynthPool::MusicSynthPool(QString soundFont, int framesPerSecond)
+MusicSynthPool::MusicSynthPool(QString soundFont, int framesPerSecond, FirstLoad firstLoad)
     : m_soundFont(std::move(soundFont)), m_framesPerSecond(framesPerSecond)
 {
     std::lock_guard lock(m_mutex);
-    m_kept.push_back(startLoading());
+    m_kept.push_back(m_first.get_future().share());
+    if (firstLoad == FirstLoad::Now)
+        loadFirstLocked();
+}
+
+MusicSynthPool::~MusicSynthPool()
+{
+    if (m_firstLoader.joinable())
+        m_firstLoader.join();
+}
+
+void MusicSynthPool::loadFirst()
+{
+    std::lock_guard lock(m_mutex);
+    loadFirstLocked();
+}
+
+void MusicSynthPool::loadFirstLocked()
+{
+    if (m_firstLoader.joinable())
+        return;
+    ++m_loads;
+    m_firstLoader = std::thread([this] {
+        try {
+            m_first.set_value(MusicSynth::load(m_soundFont, m_framesPerSecond));
+        } catch (...) {
+            m_first.set_exception(std::current_exception());
+        }
+    });
 }
 
 MusicSynthPool::Pending MusicSynthPool::startLoading()

@@ -1,7 +1,7 @@
 // The synthesisers the music plays on. Loading the sound font is the slowest
-// thing the game sets up, so the first synthesiser loads in the background
-// from the moment the audio device opens, and one that is handed back is
-// reset and kept for the next piece of music: a new game never loads again.
+// thing the game sets up, so the first synthesiser loads in the background,
+// and one that is handed back is reset and kept for the next piece of music:
+// a new game never loads again.
 #pragma once
 
 #include "musicsynth.h"
@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class MusicSynthPool
@@ -20,8 +21,20 @@ public:
     // MusicSynth::load does.
     using Pending = std::shared_future<std::shared_ptr<MusicSynth>>;
 
-    // Starts loading the first synthesiser at once.
-    MusicSynthPool(QString soundFont, int framesPerSecond);
+    // The first synthesiser can be taken at once; it starts loading now, or
+    // with loadFirst() when the pool is told to wait.
+    enum class FirstLoad
+    {
+        Now,
+        WhenAsked
+    };
+    MusicSynthPool(QString soundFont, int framesPerSecond, FirstLoad firstLoad = FirstLoad::Now);
+    ~MusicSynthPool();
+    MusicSynthPool(const MusicSynthPool &) = delete;
+    MusicSynthPool &operator=(const MusicSynthPool &) = delete;
+
+    // Starts loading the first synthesiser if it has not started yet.
+    void loadFirst();
 
     // Never waits: a kept synthesiser if there is one, else a new one that
     // starts loading now; once a load has failed and been given back, that
@@ -36,10 +49,14 @@ public:
 
 private:
     Pending startLoading();
+    void loadFirstLocked();
 
     const QString m_soundFont;
     const int m_framesPerSecond;
     mutable std::mutex m_mutex;
+    // The first synthesiser, promised before its loading starts.
+    std::promise<std::shared_ptr<MusicSynth>> m_first;
+    std::thread m_firstLoader;
     std::vector<Pending> m_kept;
     Pending m_failed; // a load that failed, handed back
     int m_loads = 0;

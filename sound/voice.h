@@ -1,21 +1,17 @@
 // One opened sound file, ready to play from any position: what stands behind
-// an open channel. Positions and lengths are in milliseconds.
+// an open channel. Positions and lengths are in milliseconds. SoundOutput
+// makes the voice that fits the file and the computer.
 #pragma once
 
-#include <QString>
 #include <QtGlobal>
-
-#include <memory>
 
 class Voice
 {
 public:
+    Voice() = default;
     virtual ~Voice() = default;
-
-    // Opens fileName on the shared audio device, or as a silent voice that only
-    // keeps time when there is no device. Throws ChannelError when the file is
-    // missing or cannot be played.
-    static std::unique_ptr<Voice> open(const QString &fileName);
+    Voice(const Voice &) = delete;
+    Voice &operator=(const Voice &) = delete;
 
     virtual qint64 length() const = 0;
     // Equals length() once playback has reached the end; below it otherwise.

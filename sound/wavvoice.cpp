@@ -33,7 +33,7 @@ WavVoice::WavVoice(std::shared_ptr<AudioDevice> device, const QString &fileName)
     : m_device(std::move(device)), m_chunk(load(fileName)),
       m_progress(m_chunk->alen / m_device->bytesPerFrame(), m_device->framesPerSecond())
 {
-    m_mixerChannel = m_device->claimMixerChannel(this);
+    m_mixerChannel = m_device->claimMixerChannel();
     if (m_mixerChannel < 0)
         throw ChannelError("Too many sounds are open at once");
 }
@@ -41,7 +41,8 @@ WavVoice::WavVoice(std::shared_ptr<AudioDevice> device, const QString &fileName)
 WavVoice::~WavVoice()
 {
     halt();
-    // The halt has waited for the mixer, so no callback can reach us any more.
+    // The halt has waited for the mixer and taken our callbacks off the
+    // channel, so none can reach us any more.
     m_device->releaseMixerChannel(m_mixerChannel);
 }
 
@@ -49,9 +50,10 @@ bool WavVoice::play()
 {
     if (m_progress.isPlaying())
         return true;
-    if (m_progress.atEnd())
+    if (m_progress.atEnd() || !m_device->prepareForSound())
         return false;
-    // The mixer may still hold the sound after a wait was given up on.
+    // The mixer may still hold the sound after a wait was given up on; the
+    // halt also takes the callbacks of the last playing off the channel.
     Mix_HaltChannel(m_mixerChannel);
 
     const Uint32 offset = Uint32(m_progress.startFrame() * m_device->bytesPerFrame());
@@ -60,10 +62,12 @@ bool WavVoice::play()
     m_remainder.alen = m_chunk->alen - offset;
     m_remainder.volume = m_chunk->volume;
 
-    m_progress.begin();
-    // Effects go with the channel's sound: the mixer drops them when it ends.
+    // The channel's callbacks go with its sound: the mixer drops them, and
+    // tells us, when it ends or is halted. Nothing may count twice.
     Mix_UnregisterAllEffects(m_mixerChannel);
-    Mix_RegisterEffect(m_mixerChannel, &WavVoice::countMixedBytes, nullptr, this);
+    Mix_RegisterEffect(m_mixerChannel, &WavVoice::countMixedBytes, &WavVoice::mixerChannelFinished,
+                       this);
+    m_progress.begin();
     if (Mix_PlayChannel(m_mixerChannel, &m_remainder, 0) < 0) {
         m_progress.halt();
         Mix_UnregisterAllEffects(m_mixerChannel);
@@ -78,7 +82,9 @@ void WavVoice::halt()
     // Progress first: the halt below reports a finished channel, which must
     // not count as the sound's end.
     m_progress.halt();
-    Mix_HaltChannel(m_mixerChannel);
+    // A closed mixer has no channels to halt, and must not be asked.
+    if (!m_device->isClosed())
+        Mix_HaltChannel(m_mixerChannel);
 }
 
 void WavVoice::seek(qint64 milliseconds)
@@ -94,7 +100,9 @@ void WavVoice::countMixedBytes(int, void *, int length, void *voice)
     self->m_progress.advance(length / self->m_device->bytesPerFrame());
 }
 
-void WavVoice::mixerChannelFinished()
+// Audio thread when the sound ends, or the halting thread inside a halt.
+// It must not call SDL_mixer.
+void WavVoice::mixerChannelFinished(int, void *voice)
 {
-    m_progress.finish();
+    static_cast<WavVoice *>(voice)->m_progress.finish();
 }

@@ -9,13 +9,15 @@
 
 #include <memory>
 
-class WavVoice : public Voice, private AudioDevice::ChannelOwner
+class WavVoice : public Voice
 {
 public:
     // Throws ChannelError with SDL's text when the file cannot be loaded, or
     // when every mixer channel is taken.
     WavVoice(std::shared_ptr<AudioDevice> device, const QString &fileName);
     ~WavVoice() override;
+    WavVoice(const WavVoice &) = delete;
+    WavVoice &operator=(const WavVoice &) = delete;
 
     qint64 length() const override { return m_progress.lengthMs(); }
     qint64 position() const override { return m_progress.positionMs(); }
@@ -34,8 +36,7 @@ private:
 
     static Chunk load(const QString &fileName);
     static void SDLCALL countMixedBytes(int channel, void *stream, int length, void *voice);
-    void mixerChannelFinished() override;
-    bool isSounding() const override { return m_progress.isPlaying(); }
+    static void SDLCALL mixerChannelFinished(int channel, void *voice);
 
     std::shared_ptr<AudioDevice> m_device;
     Chunk m_chunk;

@@ -11,6 +11,7 @@
 #include "menushortcuts.h"
 #include "mothgauge.h"
 #include "playfield.h"
+#include "timerbeat.h"
 #include "windowframe.h"
 #include "windowplacement.h"
 
@@ -83,8 +84,17 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     mustimer = new QTimer(this);
     mustimer->setObjectName(QStringLiteral("mustimer"));
     mustimer->setInterval(500);
-    connect(mustimer, &QTimer::timeout, this, [this] { runHandler([this] { mustimerTimer(); }); });
-    mustimer->start();
+    auto *musicBeat = new TimerBeat(mustimer);
+    // With the music stopped short of its end (switched off, or stopped by
+    // the game-over window) a tick changes nothing until the music plays
+    // again; so the timer sleeps then, and playing wakes it on its beat.
+    connect(mustimer, &QTimer::timeout, this, [this, musicBeat] {
+        runHandler([this] { mustimerTimer(); });
+        if (nothingToLoop(*musplayer))
+            musicBeat->sleep();
+    });
+    connect(musplayer, &Channel::playStarted, musicBeat, &TimerBeat::wake);
+    musicBeat->start();
 
     runHandler([this] { FormCreate(); });
 }

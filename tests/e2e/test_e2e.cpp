@@ -12,11 +12,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -98,6 +100,7 @@ private slots:
     void missingStartUpSoundEndsStartUp();
     void missingMusicIsReportedAndTheGameDeals();
     void startsFromAnotherWorkingFolder();
+    void musicSoundsAfterStartUp();
 
 private:
     // Starts a fresh copy of the game and finds its main window and board.
@@ -482,6 +485,32 @@ void TestEndToEnd::startsFromAnotherWorkingFolder()
         return;
     QCOMPARE(m_desktop->visibleWindows(m_game->pid(), QStringLiteral(".*")).size(), 1);
     QVERIFY(QDir(elsewhere.path()).isEmpty());
+}
+
+// The music's sound font loads only once the board is on the screen; the
+// music must then sound all the same. SDL's disk driver writes what the
+// program plays to a file: 16-bit stereo, silent until something sounds.
+void TestEndToEnd::musicSoundsAfterStartUp()
+{
+    m_game = std::make_unique<GameUnderTest>(*m_desktop);
+    const QString captured = m_game->programFolder() + QStringLiteral("/captured.raw");
+    m_game->changeEnvironment(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
+    m_game->changeEnvironment(QStringLiteral("SDL_DISKAUDIOFILE"), captured);
+    QVERIFY(m_game->start());
+    m_main = m_game->waitForWindow(MainTitle);
+    QVERIFY2(!m_main.isEmpty(), "the main window did not appear");
+    const auto loudest = [&] {
+        QFile file(captured);
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray bytes = file.readAll();
+        const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData());
+        int peak = 0;
+        for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+            peak = std::max(peak, std::abs(int(samples[i])));
+        return peak;
+    };
+    QVERIFY2(waitFor([&] { return loudest() > 1000; }, 30s), "the music did not sound");
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

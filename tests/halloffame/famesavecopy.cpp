@@ -1,11 +1,11 @@
-// One copy of the game saving one entry into a shared table, as the hall of
-// fame does, for tests that race real processes: it reads the table, ranks
-// its entry, says "read" and waits until the file named "go" exists, then
-// saves. Exit code 0 when the save succeeded.
-// Usage: famesavecopy FAME_FILE NAME POINTS GO_FILE
-#include "famefile.h"
-#include "fameranking.h"
-#include "famestore.h"
+// One copy of the game's hall of fame without a window, for tests that run
+// it as another user or race two of them: from the current folder, as the
+// program's own, a won game's entry is offered if one is given, the level's
+// table opened and the name entered; it says "read", waits until the file GO
+// exists if one is named, and closes, saving the table. It prints what the
+// player's boxes would say. Exit code 0 when the save succeeded, 1 when not.
+// Usage: famesavecopy LEVEL [NAME POINTS [GO]]
+#include "famesession.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -13,27 +13,36 @@
 
 #include <cstdio>
 
+namespace {
+
+void say(const QString &text)
+{
+    std::printf("%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    const QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 5)
+    if (arguments.size() != 2 && arguments.size() != 4 && arguments.size() != 5)
         return 2;
-    const QString levelDigits = QStringLiteral("1");
-    const FameLocation location = locateFameFile(arguments[1], QStringLiteral("/nonexistent"));
-    const std::optional<QByteArray> bytes = readFameSource(location);
-    if (!bytes)
-        return 3;
-    const FameTable loaded =
-        tableFromFameLines(splitFameLines(decodeFameText(*bytes)), levelDigits).table;
-    const FameRow entry{arguments[2], levelDigits, arguments[3]};
-    FameTable displayed = loaded;
-    rankEntry(displayed, loaded, entry);
-    std::printf("read %d\n", int(location.saving));
-    std::fflush(stdout);
-    while (!QFileInfo::exists(arguments[4]))
-        QThread::msleep(5);
-    const FameSaveResult result =
-        saveFameTable({location, levelDigits, bytes, displayed, entry, std::nullopt});
-    return result.saved ? 0 : 1;
+    const int level = arguments[1].toInt();
+    FameSession session;
+    if (arguments.size() >= 4)
+        session.offerEntry(level, arguments[3].toLongLong());
+    for (const QString &message : session.open(level))
+        say(message);
+    if (arguments.size() >= 4)
+        session.submitWithOk(arguments[2]);
+    say(QStringLiteral("read"));
+    if (arguments.size() == 5) {
+        while (!QFileInfo::exists(arguments[4]))
+            QThread::msleep(5);
+    }
+    const std::optional<QString> failure = session.close();
+    say(failure.value_or(QStringLiteral("saved")));
+    return failure ? 1 : 0;
 }

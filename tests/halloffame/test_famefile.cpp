@@ -255,6 +255,12 @@ private slots:
         utf8.replace("\xae", "\xc2\xae");
         QTest::newRow("UTF-8") << utf8 << all << 0;
         QTest::newRow("UTF-8 with a byte-order mark") << "\xef\xbb\xbf" + utf8 << all << 0;
+        // The encoding is decided on the ten lines the table uses.
+        QTest::newRow("UTF-8, an eleventh line in Windows-1251")
+            << QByteArray(utf8 + "\xc2\xe0\xf1\xff\xae"
+                                 "3\xae"
+                                 "1\xae\n")
+            << all << 0;
         // Not valid UTF-8 after all: read as Windows-1251, where 0xC2 is "В",
         // which leaves no points field a number.
         QTest::newRow("UTF-8 separators but not UTF-8")
@@ -298,15 +304,6 @@ private slots:
         QCOMPARE(reading.damage.has_value(), damagedLine != 0);
         if (reading.damage)
             QCOMPARE(reading.damage->line, damagedLine);
-    }
-
-    void damageMessageNamesFileAndLine()
-    {
-        const QString message =
-            fameDamageMessage(QStringLiteral("fame/fame3"), {4, QStringLiteral("an empty field")});
-        QVERIFY2(message.contains(u"fame/fame3") && message.contains(u"line 4") &&
-                     message.contains(u"an empty field"),
-                 qPrintable(message));
     }
 
     void readingDecodesWindows1251()
@@ -365,36 +362,10 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("fame3"));
         QVERIFY(replaceFameFile(path, QByteArray(5000, 'x')));
-        const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                            QFile::WriteGroup | QFile::ReadUser | QFile::WriteUser;
-        QVERIFY(QFile::setPermissions(path, shared));
         QVERIFY(replaceFameFile(path, "short"));
         QCOMPARE(readFameFile(path), std::optional<QByteArray>("short"));
-        QCOMPARE(QFile::permissions(path), shared); // the replacement keeps the rights
-    }
-
-    // A rewrite in place that failed and could not put the old bytes back
-    // left the file cut: the next save takes it for what it held before, and
-    // writes the table shown, instead of ranking the entry into the cut file.
-    void fileCutByThisCopyIsNoOtherCopysTable()
-    {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("fame3"));
-        const QByteArray loaded = joined(fixtureLines(), "\r\n");
-        const QByteArray cut = loaded.left(50);
-        QVERIFY(replaceFameFile(path, cut));
-        const FameRow entry{QStringLiteral("Вася"), QStringLiteral("3"), QStringLiteral("950")};
-        FameTable displayed = fixtureTable();
-        ::rankEntry(displayed, fixtureTable(), entry);
-        const FameClosing closing{
-            {path, path, FameSaving::RewriteInPlace}, QStringLiteral("3"), loaded, displayed, entry,
-            FameFileCutByThisCopy{cut, loaded}};
-
-        const FameSaveResult result = saveFameTable(closing);
-        QVERIFY(result.saved);
-        QCOMPARE(*result.saved, displayed);
-        QCOMPARE(readFameFile(path), std::optional(encodeFameLines(fameLines(displayed))));
-        QVERIFY(!QFile::exists(path + QStringLiteral(".damaged")));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("fame3")});
     }
 
     void unusablePaths_data()
@@ -465,42 +436,6 @@ private slots:
         QCOMPARE(fameFilePath(QStringLiteral("7")), QStringLiteral("fame/fame7"));
         QCOMPARE(cannotOpenMessage(fameFilePath(QStringLiteral("7"))),
                  QStringLiteral("Cannot open file fame/fame7"));
-    }
-
-    // A failed save names the absolute file and the cause; the player's
-    // folder is named as found, "$HOME" and all when there is no home.
-    void saveFailureMessages_data()
-    {
-        QTest::addColumn<int>("saving");
-        QTest::addColumn<QString>("saveTo");
-        QTest::addColumn<int>("failure");
-        QTest::addColumn<QString>("expected");
-        const QString here = QDir::currentPath();
-        const int replace = int(FameSaving::ReplaceBesideProgram);
-        const int inPlace = int(FameSaving::RewriteInPlace);
-        const int player = int(FameSaving::ReplaceInPlayerFolder);
-        const int cannot = int(FameSaveFailure::CannotWrite);
-        QTest::newRow("cannot write beside the program")
-            << replace << "fame/fame0" << cannot << "Cannot create file " + here + "/fame/fame0";
-        QTest::newRow("another copy holds the lock")
-            << inPlace << "fame/fame0" << int(FameSaveFailure::HeldByAnotherCopy)
-            << "File " + here + "/fame/fame0 is being saved by another copy of the game";
-        QTest::newRow("no home") << player << "$HOME/.local/share/zibrunki/fame/fame3" << cannot
-                                 << "Cannot create file $HOME/.local/share/zibrunki/fame/fame3";
-        QTest::newRow("a link in the player's folder")
-            << player << "/home/p/.local/share/zibrunki/fame/fame3"
-            << int(FameSaveFailure::NotTheUsersOwn)
-            << "Cannot create file /home/p/.local/share/zibrunki/fame/fame3: a link, or a file or "
-               "folder of another user, is in its way";
-    }
-    void saveFailureMessages()
-    {
-        QFETCH(int, saving);
-        QFETCH(QString, saveTo);
-        QFETCH(int, failure);
-        QFETCH(QString, expected);
-        const FameLocation location{saveTo, saveTo, FameSaving(saving)};
-        QCOMPARE(fameSaveFailureMessage(location, FameSaveFailure(failure)), expected);
     }
 
     void submittedNames_data()

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "Unit4.h"
 #include "fameentry.h"
+#include "famelock.h"
 #include "fametables.h"
 #include "files.h"
 #include "filesizelimit.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,51 +35,6 @@ constexpr auto ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner;
 constexpr auto WritableFolder = ReadOnlyFolder | QFile::WriteOwner;
 constexpr auto ReadOnlyFile = QFile::ReadOwner;
 constexpr auto WritableFile = QFile::ReadOwner | QFile::WriteOwner;
-
-// The file's identity on disk: a replacement gives a new one, a rewrite in
-// place keeps it.
-ino_t inodeOf(const QString &path)
-{
-    struct stat status = {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
-}
-
-// Another copy of the game in the middle of its save: the lock file beside
-// a file that is replaced, the lock on a shared file itself.
-class OtherCopysLock
-{
-public:
-    OtherCopysLock(const QString &file, bool onTheFileItself) : m_lockFile(file + ".lock")
-    {
-        if (!onTheFileItself) {
-            m_held = m_lockFile.tryLock(0);
-            return;
-        }
-        m_descriptor = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
-        struct flock whole = {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        m_held = m_descriptor >= 0 && ::fcntl(m_descriptor, F_OFD_SETLK, &whole) == 0;
-    }
-    ~OtherCopysLock() { release(); }
-    OtherCopysLock(const OtherCopysLock &) = delete;
-    OtherCopysLock &operator=(const OtherCopysLock &) = delete;
-
-    bool held() const { return m_held; }
-    void release()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-        m_descriptor = -1;
-        m_lockFile.unlock();
-        m_held = false;
-    }
-
-private:
-    QLockFile m_lockFile;
-    int m_descriptor = -1;
-    bool m_held = false;
-};
 
 } // namespace
 
@@ -158,7 +113,7 @@ private slots:
         QTest::addColumn<bool>("fileWritable");
         QTest::addColumn<bool>("besideProgram");
         QTest::newRow("writable fame/") << true << true << true;
-        QTest::newRow("read-only fame/, writable file") << false << true << true;
+        QTest::newRow("read-only fame/, writable file") << false << true << false;
         QTest::newRow("writable fame/, write-protected file") << true << false << false;
         QTest::newRow("nothing writable beside the program") << false << false << false;
     }
@@ -167,13 +122,11 @@ private slots:
         QFETCH(bool, folderWritable);
         QFETCH(bool, fileWritable);
         QFETCH(bool, besideProgram);
-        // Longer than the table saved over it: a rewrite in place must not
-        // leave the old tail behind.
+        // Longer than the table saved over it: no old tail may be left behind.
         QStringList before = tableLines(4, QStringLiteral("Старый"));
         before.append(QStringLiteral("Лишняя строка®4®1®"));
         QVERIFY(writeFile(installed(4), windows1251(before)));
         const QByteArray installedBytes = fileBytes(installed(4));
-        const ino_t installedInode = inodeOf(installed(4));
         setRights(installed(4), fileWritable ? WritableFile : ReadOnlyFile);
         if (!folderWritable)
             setRights(m_game->folder.filePath(QStringLiteral("fame")), ReadOnlyFolder);
@@ -189,12 +142,10 @@ private slots:
         if (besideProgram) {
             QCOMPARE(fileBytes(installed(4)), saved);
             QVERIFY(!QFileInfo::exists(playerFolder()));
-            if (!folderWritable) // shared score files keep their identity
-                QCOMPARE(inodeOf(installed(4)), installedInode);
         } else {
             QCOMPARE(fileBytes(playerCopy(4)), saved);
             QCOMPARE(fileBytes(installed(4)), installedBytes);
-            QCOMPARE(topten->fameFile, playerCopy(4));
+            QCOMPARE(topten->session().fameFile, playerCopy(4));
         }
     }
 
@@ -242,13 +193,14 @@ private slots:
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("fault");
-        const QStringList ways = {"replace whole", "in place", "player's folder, new",
+        const QStringList ways = {"beside the program", "player's folder, new",
                                   "player's folder, existing"};
         for (const QString &way : ways) {
-            for (const QString &fault : {"short write", "file size below the old table",
-                                         "lock held by another copy", "planted link"}) {
-                // Only the player's folder refuses a link: beside the program
-                // a link is the player's own doing, and is replaced, not followed.
+            const QStringList faults = {"short write", "file size below the old table",
+                                        "lock held by another copy", "planted link"};
+            for (const QString &fault : faults) {
+                // A link beside the program sends the table to the player's
+                // folder: there it is a fault.
                 if (fault == u"planted link" && !way.startsWith(u"player"))
                     continue;
                 QTest::newRow(qPrintable(way + QStringLiteral(", ") + fault)) << way << fault;
@@ -263,11 +215,11 @@ private slots:
         const QByteArray shipped = fileBytes(installed(5));
         QString owner = QStringLiteral("Старый");
         QString target = installed(5);
-        if (way == u"in place") {
-            setRights(m_game->folder.filePath(QStringLiteral("fame")), ReadOnlyFolder);
-        } else if (way.startsWith(u"player")) {
+        QString shown = QStringLiteral("fame/fame5");
+        if (way.startsWith(u"player")) {
             protectProgramFolder();
             target = playerCopy(5);
+            shown = target;
             // A new folder is made by the save, unless a fault needs it first.
             if (way.endsWith(u"existing") || fault == u"lock held by another copy" ||
                 fault == u"planted link")
@@ -279,14 +231,13 @@ private slots:
         }
         const QByteArray before = fileBytes(target);
         const bool existed = QFileInfo::exists(target);
-        const ino_t inode = inodeOf(target);
         const QByteArray expected = windows1251(withNewBest(tableLines(5, owner), 5));
 
         start();
         QVERIFY(winAndEnterName(5));
         QString cause = QStringLiteral("Cannot create file %1.");
         const QString victim = m_home->filePath(QStringLiteral("victim"));
-        std::unique_ptr<OtherCopysLock> lock;
+        std::unique_ptr<OtherCopysSave> lock;
         if (fault == u"short write") {
             const FileSizeLimit fullDisk(expected.size() - 1);
             closeWindow();
@@ -294,7 +245,7 @@ private slots:
             const FileSizeLimit fullDisk(100);
             closeWindow();
         } else if (fault == u"lock held by another copy") {
-            lock = std::make_unique<OtherCopysLock>(target, way == u"in place");
+            lock = std::make_unique<OtherCopysSave>(target);
             QVERIFY(lock->held());
             closeWindow();
             cause = QStringLiteral("File %1 is being saved by another copy of the game.");
@@ -309,7 +260,7 @@ private slots:
 
         QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
         QVERIFY(box);
-        QCOMPARE(box->text(), cause.arg(target));
+        QCOMPARE(box->text(), cause.arg(shown));
         QVERIFY(topten->isVisible());
         if (fault == u"planted link") {
             QCOMPARE(fileBytes(victim), QByteArray("not a table"));
@@ -329,31 +280,39 @@ private slots:
         QVERIFY(!onlyBox(QStringLiteral("saveFailedBox")));
         QVERIFY(!topten->isVisible());
         QCOMPARE(fileBytes(target), expected);
-        if (way == u"in place")
-            QCOMPARE(inodeOf(target), inode);
         if (target != installed(5))
             QCOMPARE(fileBytes(installed(5)), shipped);
         QVERIFY(!QFileInfo::exists(target + QStringLiteral(".lock")));
     }
 
-    // A damaged shared score file is kept once before it is rewritten; its
-    // folder takes no new file, so the copy goes to the player's folder.
-    void damagedSharedFileKeptInThePlayersFolder()
+    // A table of the player's own that cannot be read is reported, and left
+    // as it is: closing offers to retry or to leave, and writes nothing.
+    void unreadableTableLeftAlone()
     {
-        QStringList lines = tableLines(4, QStringLiteral("Общий"));
-        lines.prepend(QStringLiteral("# таблица клуба"));
-        const QByteArray damaged = windows1251(lines);
-        QVERIFY(writeFile(installed(4), damaged));
-        setRights(m_game->folder.filePath(QStringLiteral("fame")), ReadOnlyFolder);
+        const QByteArray before = windows1251(tableLines(4, QStringLiteral("Свой")));
+        QVERIFY(writeFile(installed(4), before));
+        setRights(installed(4), QFile::WriteOwner);
 
         start();
+        closeErrorBoxes();
         openFromMenu(4);
+        QCOMPARE(errorBoxTexts(), QStringList{QStringLiteral(
+                                      "Cannot open file fame/fame4: it cannot be read, and is "
+                                      "left as it is.")});
         closeWindow();
+        QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Cannot create file fame/fame4: it cannot be read, "
+                                             "and is left as it is."));
+        QVERIFY(topten->isVisible());
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("leaveButton")),
+                          Qt::LeftButton);
         QVERIFY(!topten->isVisible());
-        QStringList expected = tableLines(4, QStringLiteral("Общий")).first(9);
-        expected.append(QStringLiteral("Аноним®4®0®"));
-        QCOMPARE(fileBytes(installed(4)), windows1251(expected));
-        QCOMPARE(fileBytes(playerFolder() + QStringLiteral("/fame4.damaged")), damaged);
+        QVERIFY(Form1->isEnabled());
+
+        setRights(installed(4), WritableFile);
+        QCOMPARE(fileBytes(installed(4)), before);
+        QVERIFY(!QFileInfo::exists(playerFolder()));
         QVERIFY(!QFileInfo::exists(installed(4) + QStringLiteral(".damaged")));
     }
 

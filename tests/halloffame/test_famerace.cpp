@@ -1,7 +1,6 @@
-// Two real copies of the game saving into one shared score file at the same
-// moment, the folder read-only so that no lock file can be made beside it:
-// one copy is slowed in the middle of its write (strace delays its writes),
-// and both records are kept.
+// Two real copies of the game of one user saving one table beside the
+// program at the same moment: one copy is slowed in the middle of its write
+// (strace delays its writes), and both records are kept.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -53,7 +52,6 @@ private slots:
             QVERIFY(table.open(QIODevice::WriteOnly));
             QVERIFY(table.write(windows1251(tableLines())) > 0);
         }
-        QVERIFY(QFile::setPermissions(fame, QFile::ReadOwner | QFile::ExeOwner));
         const QString goSlow = folder.filePath(QStringLiteral("go-slow"));
         const QString goFast = folder.filePath(QStringLiteral("go-fast"));
 
@@ -71,7 +69,9 @@ private slots:
         QProcess better, lesser;
         const auto start = [&](QProcess &copy, bool slowed, const QString &name,
                                const QString &points) {
-            const QStringList arguments = {file, name, points, slowed ? goSlow : goFast};
+            const QStringList arguments = {QStringLiteral("1"), name, points,
+                                           slowed ? goSlow : goFast};
+            copy.setWorkingDirectory(folder.path());
             if (slowed) {
                 // The leak checker cannot work under ptrace, and says so by
                 // failing the process.
@@ -90,7 +90,7 @@ private slots:
         for (QProcess *copy : {&better, &lesser}) {
             QVERIFY(copy->waitForStarted());
             QTRY_VERIFY_WITH_TIMEOUT(copy->canReadLine(), 10000);
-            QCOMPARE(copy->readLine(), QByteArray("read 1\n")); // a rewrite in place
+            QCOMPARE(copy->readLine(), QByteArray("read\n"));
         }
         // The slowed copy saves first; the other arrives while it writes, and
         // would read the file before the slowed write lands if nothing kept
@@ -111,7 +111,6 @@ private slots:
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), windows1251(expected));
-        QFile::setPermissions(fame, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };
 

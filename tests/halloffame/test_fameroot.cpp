@@ -155,8 +155,8 @@ private slots:
         if (planted == u"file")
             QCOMPARE(fileBytes(copy), players);
 
-        // What the player planted goes; the table of the opening is saved once.
-        QStringList expected = withNewBest(QStringList(10, QStringLiteral("Аноним®5®0®")), 5);
+        // What the player planted goes; the entry is saved once.
+        QStringList expected;
         if (planted == u"folder") {
             QVERIFY(giveTo(folder, 0, 0));
         } else if (planted == u"file") {
@@ -166,9 +166,9 @@ private slots:
             QVERIFY(QFile::remove(copy));
         }
         QByteArray expectedBytes = windows1251(expected);
-        if (planted == u"folder") {
-            // The opening read the installed table: the entry goes above its
-            // first nine rows.
+        if (planted != u"file") {
+            // The player has no copy of the level: the save starts it from
+            // the installed table, the entry above its first nine rows.
             const QByteArray shipped = fileBytes(installed(5));
             qsizetype end = 0;
             for (int line = 0; line < 9; ++line)

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit4.h"
 #include "activewindow.h"
+#include "famelock.h"
 #include "files.h"
 #include "filesizelimit.h"
 #include "gamefixture.h"
@@ -14,7 +15,6 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QLabel>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -57,7 +57,7 @@ QStringList linesOf(const QPlainTextEdit *column)
 QStringList levelsHeld()
 {
     QStringList levels;
-    for (const FameRow &row : topten->displayedTable)
+    for (const FameRow &row : topten->session().displayedTable)
         levels.append(row.level);
     return levels;
 }
@@ -79,6 +79,11 @@ class TestFameWindow : public QObject
     Q_OBJECT
 
     std::unique_ptr<GameFixture> m_game;
+    // The player's data folder, where a table goes that may not be saved
+    // beside the program.
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    QString dataHome() const { return m_home->filePath(QStringLiteral("data")); }
 
     void start() { QVERIFY(m_game->start()); }
     QString famePath(int level) const { return m_game->famePath(level); }
@@ -131,7 +136,7 @@ class TestFameWindow : public QObject
                                 const QString &cause = QStringLiteral("Cannot create file %1."))
     {
         QVERIFY(saveFailedBox());
-        QCOMPARE(saveFailedBox()->text(), cause.arg(famePath(2)));
+        QCOMPARE(saveFailedBox()->text(), cause.arg(QStringLiteral("fame/fame2")));
         QCOMPARE(fameBytes(2), before);
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->isEnabled());
@@ -146,8 +151,17 @@ class TestFameWindow : public QObject
     }
 
 private slots:
-    void init() { m_game = std::make_unique<GameFixture>(); }
-    void cleanup() { m_game.reset(); }
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+        m_game = std::make_unique<GameFixture>();
+    }
+    void cleanup()
+    {
+        m_game.reset();
+        m_home.reset();
+    }
 
     void layout()
     {
@@ -296,7 +310,7 @@ private slots:
         for (const int level : {first, second}) {
             openFromMenu(level);
             QCOMPARE(topten->levno->text(), QStringLiteral("( уровень %1 )").arg(level));
-            QCOMPARE(topten->fameFile, QStringLiteral("fame/fame%1").arg(level));
+            QCOMPARE(topten->session().fameFile, QStringLiteral("fame/fame%1").arg(level));
             const QStringList names = linesOf(topten->names);
             QCOMPARE(names.size(), 10);
             QCOMPARE(names[0], QStringLiteral("L%1 ").arg(level) + exampleName(1));
@@ -585,12 +599,16 @@ private slots:
         QCOMPARE(original.readAll(), bytes);
         original.close();
 
-        // Kept once: a later damaged table does not take the original's place.
+        // A later damaged table is kept under a name of its own, and does
+        // not take the first original's place.
+        closeErrorBoxes();
         writeFame(6, "damaged again");
         openFromMenu(6);
+        QVERIFY(errorBoxTexts().value(0).endsWith(u"fame6.damaged.2."));
         closeWindow();
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(original.readAll(), bytes);
+        QCOMPARE(fileBytes(kept + QStringLiteral(".2")), QByteArray("damaged again"));
     }
 
     // Every byte but the last fits on the disk: the save fails, the old file
@@ -664,13 +682,13 @@ private slots:
         writeFame(2, before);
         enterVasyaAtLevel2();
 
-        QLockFile otherCopy(famePath(2) + QStringLiteral(".lock"));
-        QVERIFY(otherCopy.tryLock(0));
+        OtherCopysSave otherCopy(famePath(2));
+        QVERIFY(otherCopy.held());
         closeWindow();
         checkSaveFailedAndKept(
             before, QStringLiteral("File %1 is being saved by another copy of the game."));
 
-        otherCopy.unlock();
+        otherCopy.release();
         press(saveFailedBox(), "retryButton");
         QVERIFY(!saveFailedBox());
         QCOMPARE(fameBytes(2), windows1251(withVasyaFirst(exampleLines(2))));
@@ -692,18 +710,19 @@ private slots:
         type(topten->Edit1, QStringLiteral("Вася"));
         QTest::mouseClick(topten->Button2, Qt::LeftButton);
 
-        // Root writes into any folder whatever its mode, so the folder is
-        // replaced by a plain file, which nobody can write into.
+        // Root writes into any folder whatever its mode, so the folders are
+        // replaced by plain files, which nobody can write into: fame/, and
+        // the data folder the table then goes to.
         QDir fame(m_game->folder.filePath(QStringLiteral("fame")));
         QVERIFY(fame.removeRecursively());
-        QFile blocker(fame.path());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QVERIFY(writeFile(fame.path(), QByteArray()));
+        QVERIFY(writeFile(dataHome(), QByteArray()));
 
         closeWindow();
         QMessageBox *box = saveFailedBox();
         QVERIFY(box);
-        QCOMPARE(box->text(), QStringLiteral("Cannot create file %1.").arg(famePath(2)));
+        QCOMPARE(box->text(),
+                 QStringLiteral("Cannot create file %1/zibrunki/fame/fame2.").arg(dataHome()));
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->isEnabled());
 

@@ -78,9 +78,13 @@ lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 |
 cat "$work/lintian.log"
 
 # The program, as installed system-wide: a folder the player cannot write.
+# What the player runs and compares with is copied beside it, since the
+# checkout may sit in a folder other users cannot enter.
+cp "$(dirname "$0")/play_installed.sh" "$source/assets/fame/fame0" "$work/"
+chmod 644 "$work/play_installed.sh" "$work/fame0"
 chmod -R a-w "$root"
 chmod 755 "$work"
 sh "$source/tests/support/unprivileged.sh" \
-    sh "$(dirname "$0")/play_installed.sh" "$root" "$source/assets/fame/fame0" \
+    sh "$work/play_installed.sh" "$root" "$work/fame0" \
     || fail "the installed program did not save the hall of fame for the player"
 echo "PASS"

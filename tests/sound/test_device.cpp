@@ -4,12 +4,15 @@
 #include "audiodevice.h"
 #include "channel.h"
 #include "files.h"
+#include "musicsynthpool.h"
 #include "soundfiles.h"
+#include "soundoutput.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <SDL.h>
 #include <fluidsynth.h>
 
 #include <atomic>
@@ -37,8 +40,8 @@ private slots:
         QVERIFY(writeFile(snd + "short.mid", shortMusic()));
         m_previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder.path()));
-        QVERIFY(AudioDevice::shared()->isOpen());
-        if (!AudioDevice::shared()->musicSynths())
+        QVERIFY(SoundOutput::instance().device().isOpen());
+        if (!SoundOutput::instance().musicSynths())
             QSKIP("no General MIDI sound font installed");
     }
 
@@ -71,12 +74,12 @@ private slots:
         music.Play();
         music.waitUntilStopped();
         QCOMPARE(music.Position(), music.Length());
-        QCOMPARE(AudioDevice::shared()->musicSynths()->loadCount(), 1);
+        QCOMPARE(SoundOutput::instance().musicSynths()->loadCount(), 1);
     }
 
-    // New games in a row while the music renders. The audio thread takes
-    // the device's lock and then the voice's; a start that woke the device
-    // while holding the voice's lock once hung the game now and then on F2.
+    // New games in a row while the music renders. The audio thread renders
+    // under the device's lock; a start that woke the device while holding a
+    // lock of the voice's own once hung the game now and then on F2.
     void newGamesWhileTheMusicRendersNeverHang()
     {
         Channel music("snd/short.mid", true);
@@ -109,7 +112,7 @@ private slots:
 
     void poolKeepsWhatIsGivenBack()
     {
-        MusicSynthPool pool(AudioDevice::shared()->soundFont(), 44100);
+        MusicSynthPool pool(SoundOutput::instance().soundFont(), 44100);
         MusicSynthPool::Pending first = pool.take();
         // A second taker while the first is out gets one of its own.
         MusicSynthPool::Pending second = pool.take();
@@ -119,6 +122,19 @@ private slots:
         pool.giveBack(first);
         QCOMPARE(pool.take().get().get(), firstSynth);
         QCOMPARE(pool.loadCount(), 2);
+    }
+
+    // The game-over window opens its sound while the windows are built: made
+    // at the device's rate, it loads without resampling.
+    void gameOverSoundIsAtTheDevicesRate()
+    {
+        SDL_AudioSpec spec;
+        Uint8 *samples = nullptr;
+        Uint32 bytes = 0;
+        QVERIFY(SDL_LoadWAV(QFile::encodeName(gameSound("amba.wav")).constData(), &spec, &samples,
+                            &bytes));
+        SDL_FreeWAV(samples);
+        QCOMPARE(spec.freq, SoundOutput::instance().device().framesPerSecond());
     }
 
     void deviceRestsWhileNothingSounds_data()
@@ -131,26 +147,60 @@ private slots:
     void deviceRestsWhileNothingSounds()
     {
         QFETCH(QString, fileName);
-        const std::shared_ptr<AudioDevice> device = AudioDevice::shared();
+        const AudioDevice &device = SoundOutput::instance().device();
         Channel channel(fileName, true);
-        QTRY_VERIFY(device->isPaused());
+        QTRY_VERIFY(device.isResting());
         for (int round = 0; round < 3; ++round) {
             channel.Play();
-            QVERIFY(!device->isPaused());
+            QVERIFY(!device.isResting());
             channel.waitUntilStopped();
             QCOMPARE(channel.Position(), channel.Length());
-            QTRY_VERIFY(device->isPaused());
+            QTRY_VERIFY(device.isResting());
         }
         // Stopped part way, it rests as well, and wakes again for the rest.
         channel.Rewind();
         channel.Play();
         QTest::qWait(100);
         channel.Stop();
-        QTRY_VERIFY(device->isPaused());
+        QTRY_VERIFY(device.isResting());
         const qint64 stoppedAt = channel.Position();
         channel.Play();
-        QVERIFY(!device->isPaused());
+        QVERIFY(!device.isResting());
         QTRY_VERIFY(channel.Position() > stoppedAt);
+    }
+
+    // After a silent spell the device closes, so an idle game does not wake
+    // at all; the next sound opens it again, and a channel opened meanwhile
+    // loads as ever.
+    void deviceClosesAfterASilentSpell_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("wave") << "snd/Tear.wav";
+        QTest::newRow("midi") << "snd/short.mid";
+    }
+    void deviceClosesAfterASilentSpell()
+    {
+        QFETCH(QString, fileName);
+        const AudioDevice &device = SoundOutput::instance().device();
+        Channel channel(fileName, true);
+        QTRY_VERIFY_WITH_TIMEOUT(device.isClosed(), 10000);
+        for (int round = 0; round < 2; ++round) {
+            channel.Play();
+            QVERIFY(!device.isClosed());
+            QCOMPARE(channel.Mode(), ChannelMode::Playing);
+            QTRY_VERIFY(channel.Position() > 0);
+            channel.waitUntilStopped();
+            QCOMPARE(channel.Position(), channel.Length());
+            QTRY_VERIFY_WITH_TIMEOUT(device.isClosed(), 10000);
+        }
+        Channel openedWhileClosed(fileName, true);
+        QVERIFY(device.isOpen());
+        openedWhileClosed.Play();
+        QCOMPARE(openedWhileClosed.Mode(), ChannelMode::Playing);
+        openedWhileClosed.waitUntilStopped();
+        QCOMPARE(openedWhileClosed.Position(), openedWhileClosed.Length());
+        // Both channels go while the device is closed.
+        QTRY_VERIFY_WITH_TIMEOUT(device.isClosed(), 10000);
     }
 };
 

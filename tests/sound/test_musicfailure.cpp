@@ -8,6 +8,7 @@
 #include "files.h"
 #include "musicsynthpool.h"
 #include "soundfiles.h"
+#include "soundoutput.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -54,10 +55,10 @@ private slots:
     {
         if (qgetenv("ZIB_BROKEN_SOUND_FONT") != "1")
             QSKIP("needs the broken system font of tests/support/brokenfont.sh (root)");
-        QVERIFY(AudioDevice::shared()->isOpen());
-        QVERIFY(AudioDevice::shared()->musicSynths());
+        QVERIFY(SoundOutput::instance().device().isOpen());
+        QVERIFY(SoundOutput::instance().musicSynths());
         const QString failure = QStringLiteral("snd/short.mid: Cannot load the sound font %1")
-                                    .arg(AudioDevice::shared()->soundFont());
+                                    .arg(SoundOutput::instance().soundFont());
 
         // Opened and started while the font still loads, as at start-up.
         Channel music("snd/short.mid", true);
@@ -73,7 +74,7 @@ private slots:
         // and the font is not loaded again.
         for (int game = 0; game < 3; ++game)
             QCOMPARE(errorOf([&] { music.Open(); }), failure);
-        QCOMPARE(AudioDevice::shared()->musicSynths()->loadCount(), 1);
+        QCOMPARE(SoundOutput::instance().musicSynths()->loadCount(), 1);
     }
 };
 

@@ -1,8 +1,10 @@
 // What the channels really send to the audio device, captured by SDL's disk
 // driver into a raw file of 16-bit stereo frames.
+#include "audiodevice.h"
 #include "channel.h"
 #include "files.h"
 #include "soundfiles.h"
+#include "soundoutput.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -173,6 +175,32 @@ private slots:
                                                             .arg(window * 100)
                                                             .arg(dB)));
             }
+    }
+
+    // An effect sound that opens the device again after a silent spell comes
+    // out whole, sample for sample as it then does from the open device: no
+    // gap, nothing cut at its start. The disk driver starts a fresh file at
+    // every opening.
+    void effectAfterTheDeviceClosedComesOutWhole()
+    {
+        const AudioDevice &device = SoundOutput::instance().device();
+        Channel tear(gameSound("Tear.wav"), true);
+        const int frames = int(tear.Length() * 44100 / 1000) - 441; // all but the last 10 ms
+        const qint64 wholeSound = 4 * qint64(frames);
+        QTRY_VERIFY_WITH_TIMEOUT(device.isClosed(), 10000);
+        tear.Play();
+        tear.waitUntilStopped();
+        // Beyond its end, so that what follows it in the file is silence.
+        QTRY_VERIFY(capturedBytes() > 2 * wholeSound);
+        const QByteArray afterOpening = soundFrom(0, frames);
+        QCOMPARE(afterOpening.size(), 4 * frames);
+
+        QVERIFY(!device.isClosed());
+        const qint64 before = capturedBytes();
+        tear.Play();
+        tear.waitUntilStopped();
+        QTRY_VERIFY(capturedBytes() - before > 2 * wholeSound);
+        QVERIFY(soundFrom(before, frames) == afterOpening);
     }
 };
 

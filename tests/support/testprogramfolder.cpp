@@ -23,7 +23,10 @@ void copyFolder(const QString &from, const QString &to, const QStringList &leave
 
 TestProgramFolder::TestProgramFolder(const QStringList &leaveOut) : m_previous(QDir::currentPath())
 {
-    const QString assets = QStringLiteral(ZIB_ASSETS_DIR);
+    // A test run as another user gets a copy of the assets it can reach.
+    const QString copies = qEnvironmentVariable("ZIB_TEST_COPIES");
+    const QString assets =
+        copies.isEmpty() ? QStringLiteral(ZIB_ASSETS_DIR) : copies + QStringLiteral("/assets");
     copyFolder(assets + QStringLiteral("/snd"), m_dir.filePath(QStringLiteral("snd")), leaveOut);
     for (const QString &effect : {QStringLiteral("snd/Tear.wav"), QStringLiteral("snd/Die.wav"),
                                   QStringLiteral("snd/back.wav")})

@@ -3,9 +3,9 @@
 // no new game reports it again or loads the font again. Run with the broken
 // system font of tests/support/brokenfont.sh (root).
 #include "Unit1.h"
-#include "audiodevice.h"
 #include "gamefixture.h"
 #include "musicsynthpool.h"
+#include "soundoutput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +26,7 @@ private slots:
         GameFixture game;
         game.start();
         const QString failure = QStringLiteral("snd/music.mid: Cannot load the sound font %1.")
-                                    .arg(AudioDevice::shared()->soundFont());
+                                    .arg(SoundOutput::instance().soundFont());
         QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
 
         QSignalSpy musicTicks(partNamed<QTimer>(Form1, QStringLiteral("mustimer")),
@@ -37,7 +37,7 @@ private slots:
             QTRY_VERIFY(musicTicks.count() >= 2); // two turns of the music loop
         }
         QCOMPARE(errorBoxTexts(), QStringList{failure});
-        QCOMPARE(AudioDevice::shared()->musicSynths()->loadCount(), 1);
+        QCOMPARE(SoundOutput::instance().musicSynths()->loadCount(), 1);
         closeErrorBoxes();
     }
 };

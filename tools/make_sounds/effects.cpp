@@ -173,7 +173,8 @@ std::vector<double> ambaSound()
     // and its tail crossfaded over its head.
     constexpr double Loop = 4.0;
     constexpr double Overlap = 0.5;
-    std::vector<double> out = silence(Loop);
+    constexpr double AmbaRate = AmbaSampleRate;
+    std::vector<double> out(size_t(std::lround(Loop * AmbaRate)), 0.0);
     const size_t loopFrames = out.size();
 
     // A minor, low: A1 with a slowly beating twin, E2 and C3.
@@ -188,7 +189,7 @@ std::vector<double> ambaSound()
     const double bellStrike = 0.6;
 
     for (size_t i = 0; i < loopFrames; ++i) {
-        const double t = timeOf(i);
+        const double t = double(i) / AmbaRate;
         double sample = 0.0;
         for (const Tone &tone : drone) {
             for (int harmonic = 1; harmonic <= 6; ++harmonic) {
@@ -212,13 +213,16 @@ std::vector<double> ambaSound()
     }
 
     Noise noise(0xa3ba);
-    Biquad wind(Biquad::Kind::BandPass, Rate);
-    std::vector<double> gusts(loopFrames + size_t(Overlap * Rate));
+    Biquad wind(Biquad::Kind::BandPass, AmbaRate);
+    std::vector<double> gusts(loopFrames + size_t(Overlap * AmbaRate));
+    // White noise spreads over twice the band at twice the effects' rate:
+    // the filtered wind keeps its loudness with the square root of that.
+    const double windGain = 1.4 * std::sqrt(AmbaRate / Rate);
     for (size_t i = 0; i < gusts.size(); ++i) {
-        const double t = timeOf(i);
+        const double t = double(i) / AmbaRate;
         wind.tune(320.0 + 180.0 * std::sin(TwoPi * t / Loop), 3.0);
-        gusts[i] =
-            1.4 * wind.process(noise.sample()) * (0.6 + 0.4 * std::sin(TwoPi * t / Loop + 1.0));
+        gusts[i] = windGain * wind.process(noise.sample()) *
+                   (0.6 + 0.4 * std::sin(TwoPi * t / Loop + 1.0));
     }
     const size_t overlapFrames = gusts.size() - loopFrames;
     for (size_t i = 0; i < overlapFrames; ++i) {

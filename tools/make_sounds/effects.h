@@ -4,6 +4,9 @@
 #include <vector>
 
 constexpr int EffectSampleRate = 22050;
+// The game's audio device runs at 44.1 kHz. The game-over drone is opened
+// at start-up, so it is made at that rate and loads without resampling.
+constexpr int AmbaSampleRate = 44100;
 
 // A short rip of cloth: a piece fired and hit no moth.
 std::vector<double> tearSound();

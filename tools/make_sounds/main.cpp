@@ -37,17 +37,18 @@ int main(int argc, char **argv)
         const char *name;
         std::vector<double> (*make)();
         double peak;
+        int rate;
     };
     const Wave waves[] = {
-        {"Tear.wav", tearSound, 0.8},
-        {"Die.wav", dieSound, 0.85},
-        {"back.wav", backSound, 0.7},
-        {"amba.wav", ambaSound, 0.55},
+        {"Tear.wav", tearSound, 0.8, EffectSampleRate},
+        {"Die.wav", dieSound, 0.85, EffectSampleRate},
+        {"back.wav", backSound, 0.7, EffectSampleRate},
+        {"amba.wav", ambaSound, 0.55, AmbaSampleRate},
     };
     bool written = true;
     for (const Wave &wave : waves) {
         const std::vector<double> samples = wave.make();
-        if (!writeWav(folder + wave.name, samples, EffectSampleRate, wave.peak)) {
+        if (!writeWav(folder + wave.name, samples, wave.rate, wave.peak)) {
             std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), wave.name);
             written = false;
         }

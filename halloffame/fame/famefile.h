@@ -16,10 +16,12 @@ QString cannotOpenMessage(const QString &path); // "Cannot open file ..."
 
 // ---- Reading ---------------------------------------------------------------
 
-// Windows-1251, as the game writes it; or UTF-8, as any text editor saves a
-// table it was given, when the bytes are valid UTF-8 holding "®" as UTF-8.
-// A Windows-1251 table never is: the digits before its 0xAE separators leave
-// that byte without the lead byte UTF-8 needs.
+// The first ten lines, the only ones a table uses, as text: Windows-1251, as
+// the game writes it; or UTF-8, as any text editor saves a table it was
+// given, when those lines are valid UTF-8 holding "®" as UTF-8. A
+// Windows-1251 table never is: the digits before its 0xAE separators leave
+// that byte without the lead byte UTF-8 needs. What follows the tenth line
+// decides nothing.
 QString decodeFameText(QByteArrayView bytes);
 
 // CR LF, a lone CR and a lone LF each end a line; a last line needs no end.
@@ -47,8 +49,6 @@ struct FameReading
 // its good rows in their order (stably sorted by points if they were out of order), then default
 // rows of the level in place of the bad or missing ones.
 FameReading tableFromFameLines(const QStringList &lines, const QString &levelDigits);
-
-QString fameDamageMessage(const QString &path, const FameDamage &damage);
 
 // ---- Writing ---------------------------------------------------------------
 

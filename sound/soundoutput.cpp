@@ -1,20 +1,41 @@
 // Chooses how a sound file is played: by the mixer, by the synthesiser, or
 // silently on the clock when the computer has no audio device.
-#include "voice.h"
+#include "soundoutput.h"
 
 #include "audiodevice.h"
 #include "channelerror.h"
 #include "midifile.h"
 #include "midivoice.h"
+#include "musicsynthpool.h"
 #include "silentvoice.h"
 #include "soundfile.h"
 #include "wavvoice.h"
 
+#include <QDebug>
+
 #include <SDL.h>
+#include <fluidsynth.h>
 
 #include <new>
 
 namespace {
+
+// Debian's soundfont packages install here; default-GM.sf2 is the system's
+// chosen General MIDI font.
+const char *const SoundFonts[] = {
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+};
+
+QString findSoundFont()
+{
+    for (const char *path : SoundFonts) {
+        if (fluid_is_soundfont(path))
+            return QString::fromUtf8(path);
+    }
+    return {};
+}
 
 QString sdlError()
 {
@@ -48,28 +69,57 @@ qint64 wavLengthMs(const QString &fileName)
     return spec.freq > 0 ? (frames * 1000 + spec.freq - 1) / spec.freq : 0;
 }
 
-std::unique_ptr<Voice> openVoice(const QString &fileName)
+} // namespace
+
+SoundOutput &SoundOutput::instance(MusicLoading loading)
 {
-    std::shared_ptr<AudioDevice> device = AudioDevice::shared();
+    static SoundOutput output(loading);
+    return output;
+}
+
+SoundOutput::SoundOutput(MusicLoading loading) : m_device(AudioDevice::open())
+{
+    if (!m_device->isOpen())
+        return;
+    m_soundFont = findSoundFont();
+    if (m_soundFont.isEmpty()) {
+        qWarning("No General MIDI sound font in /usr/share/sounds/sf2: the music plays without "
+                 "sound.");
+        return;
+    }
+    // Loading the font takes longer than building all the windows; it runs
+    // in the background, and the music starts sounding once it is there.
+    m_musicSynths = std::make_shared<MusicSynthPool>(m_soundFont, m_device->framesPerSecond(),
+                                                     loading == MusicLoading::AtOnce
+                                                         ? MusicSynthPool::FirstLoad::Now
+                                                         : MusicSynthPool::FirstLoad::WhenAsked);
+}
+
+void SoundOutput::loadMusic()
+{
+    if (m_musicSynths)
+        m_musicSynths->loadFirst();
+}
+
+std::unique_ptr<Voice> SoundOutput::makeVoice(const QString &fileName)
+{
     if (isMidiName(fileName)) {
         MidiFile file = MidiFile::parse(readSoundFile(fileName));
-        if (device->isOpen() && !device->soundFont().isEmpty())
-            return std::make_unique<MidiVoice>(device, std::move(file));
+        if (m_musicSynths)
+            return std::make_unique<MidiVoice>(m_device, m_musicSynths, std::move(file));
         return std::make_unique<SilentVoice>(file.lengthMs());
     }
-    if (device->isOpen())
-        return std::make_unique<WavVoice>(device, fileName);
+    if (m_device->prepareForSound())
+        return std::make_unique<WavVoice>(m_device, fileName);
     return std::make_unique<SilentVoice>(wavLengthMs(fileName));
 }
 
-} // namespace
-
-std::unique_ptr<Voice> Voice::open(const QString &fileName)
+std::unique_ptr<Voice> SoundOutput::openVoice(const QString &fileName)
 {
     // The libraries' own texts ("Unrecognized audio format") do not say
     // which of the game's files they are about.
     try {
-        return openVoice(fileName);
+        return makeVoice(fileName);
     } catch (const ChannelError &error) {
         throw ChannelError(soundFileError(fileName, QString::fromUtf8(error.what())).toStdString());
     } catch (const std::bad_alloc &) {

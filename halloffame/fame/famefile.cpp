@@ -50,6 +50,22 @@ std::variant<FameRow, QString> cutFameLine(const QString &line)
     return row;
 }
 
+// The bytes of the first ten lines, line ends included.
+QByteArrayView tableBytes(QByteArrayView bytes)
+{
+    int lines = 0;
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        const char character = bytes.at(at);
+        if (character != '\r' && character != '\n')
+            continue;
+        if (character == '\r' && at + 1 < bytes.size() && bytes.at(at + 1) == '\n')
+            ++at;
+        if (++lines == FamePlaces)
+            return bytes.first(at + 1);
+    }
+    return bytes;
+}
+
 } // namespace
 
 QString fameFilePath(const QString &levelDigits)
@@ -64,14 +80,15 @@ QString cannotOpenMessage(const QString &path)
 
 QString decodeFameText(QByteArrayView bytes)
 {
-    if (bytes.contains(QByteArrayView("\xc2\xae"))) {
+    const QByteArrayView table = tableBytes(bytes);
+    if (table.contains(QByteArrayView("\xc2\xae"))) {
         QStringDecoder utf8(QStringDecoder::Utf8);
-        QString text = utf8.decode(bytes);
+        QString text = utf8.decode(table);
         if (!utf8.hasError())
             return text;
     }
     QStringDecoder decoder(Codec);
-    return decoder.decode(bytes);
+    return decoder.decode(table);
 }
 
 QStringList splitFameLines(const QString &text)
@@ -133,15 +150,6 @@ FameReading tableFromFameLines(const QStringList &lines, const QString &levelDig
     std::transform(good.begin(), good.end(), reading.table.begin(),
                    [](NumberedRow &numbered) { return std::move(numbered.row); });
     return reading;
-}
-
-QString fameDamageMessage(const QString &path, const FameDamage &damage)
-{
-    return QStringLiteral("File %1 is damaged at line %2 (%3); its good rows are kept, and "
-                          "saving keeps the file as it was as %4.damaged")
-        .arg(path)
-        .arg(damage.line)
-        .arg(damage.what, path.section(u'/', -1));
 }
 
 QStringList fameLines(const FameTable &table)

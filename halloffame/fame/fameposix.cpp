@@ -1,0 +1,250 @@
+// Every system call of the fame files lives here, so what a save may open,
+// follow or wait on can be read in one place.
+#include "fameposix.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The user's own group, as Debian makes one for every user: the user's
+// primary group, with nobody else in it, as a member or as a primary group.
+bool isPrivateGroupOfUser(gid_t groupId)
+{
+    const passwd *user = ::getpwuid(::geteuid());
+    if (!user || user->pw_gid != groupId)
+        return false;
+    const QByteArray userName(user->pw_name);
+    const uid_t uid = user->pw_uid;
+    if (const struct group *entry = ::getgrgid(groupId)) {
+        for (char **member = entry->gr_mem; *member; ++member) {
+            if (userName != *member)
+                return false;
+        }
+    }
+    bool shared = false;
+    ::setpwent();
+    while (const passwd *other = ::getpwent()) {
+        if (other->pw_gid == groupId && other->pw_uid != uid)
+            shared = true;
+    }
+    ::endpwent();
+    return !shared;
+}
+
+bool writeAll(int descriptor, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written =
+            ::pwrite(descriptor, bytes.constData() + done, size_t(bytes.size() - done), done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// A new file, made by this call: O_EXCL refuses anything already in the
+// name's place, a link included.
+Descriptor createNew(int folder, const QByteArray &name, mode_t mode)
+{
+    return Descriptor(::openat(folder, name.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                               mode));
+}
+
+bool writeAndSync(Descriptor file, const QByteArray &bytes)
+{
+    const bool written = writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+    // Closed here, so an error the close reports is seen.
+    return ::close(file.release()) == 0 && written;
+}
+
+} // namespace
+
+Descriptor::~Descriptor()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
+{
+    if (this != &other) {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = other.m_descriptor;
+        other.m_descriptor = -1;
+    }
+    return *this;
+}
+
+Descriptor openFolder(int at, const QByteArray &path)
+{
+    return Descriptor(
+        ::openat(at, path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool onlyThisUserCanWrite(const struct stat &status)
+{
+    if (status.st_uid != ::geteuid() || (status.st_mode & S_IWOTH))
+        return false;
+    return !(status.st_mode & S_IWGRP) || isPrivateGroupOfUser(status.st_gid);
+}
+
+FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool onlyTheUsersOwn)
+{
+    FileRead read;
+    const Descriptor file(::openat(folder, name.constData(), ReadFlags));
+    if (!file.valid()) {
+        read.error = errno;
+        read.state = errno == ENOENT  ? FileState::Missing
+                     : errno == ELOOP ? FileState::Link
+                                      : FileState::Unreadable;
+        return read;
+    }
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0) {
+        read.error = errno;
+        read.state = FileState::Unreadable;
+        return read;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        read.state = FileState::NotRegular;
+        return read;
+    }
+    if (onlyTheUsersOwn && status.st_uid != ::geteuid()) {
+        read.state = FileState::OtherUsersFile;
+        return read;
+    }
+    read.rights = status.st_mode & 0777;
+    char buffer[64 * 1024];
+    while (read.bytes.size() < limit) {
+        const ssize_t got = ::read(
+            file.get(), buffer, size_t(std::min<qint64>(sizeof buffer, limit - read.bytes.size())));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            // A write lease of another process answers a non-blocking open
+            // or read with EAGAIN: the file is there and cannot be read now.
+            read.error = errno;
+            read.state = FileState::Unreadable;
+            read.bytes.clear();
+            return read;
+        }
+        if (got == 0)
+            break;
+        read.bytes.append(buffer, got);
+    }
+    read.state = FileState::Read;
+    return read;
+}
+
+FameLock::FameLock(int folder, const QByteArray &name, std::chrono::milliseconds wait)
+    : m_folder(folder), m_name(name + ".lock")
+{
+    const auto giveUp = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        // Non-blocking: a pipe put in the lock file's place opens at once,
+        // and is then refused as no regular file.
+        m_file = Descriptor(
+            ::openat(folder, m_name.constData(),
+                     O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+        if (!m_file.valid()) {
+            // A link, a folder, or a socket or device that does not open.
+            m_state = errno == ELOOP || errno == EISDIR || errno == ENXIO ? LockState::NotUsable
+                                                                          : LockState::Failed;
+            return;
+        }
+        struct stat held = {};
+        if (::fstat(m_file.get(), &held) != 0) {
+            m_state = LockState::Failed;
+            return;
+        }
+        if (!S_ISREG(held.st_mode) || held.st_uid != ::geteuid()) {
+            m_state = LockState::NotUsable;
+            m_file = Descriptor();
+            return;
+        }
+        if (::flock(m_file.get(), LOCK_EX | LOCK_NB) == 0) {
+            // The save that held it may have removed the file before letting
+            // go: a lock on a file no longer in its place keeps nobody out.
+            struct stat now = {};
+            if (::fstatat(folder, m_name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                sameFile(now, held)) {
+                m_state = LockState::Taken;
+                return;
+            }
+        } else if (errno != EWOULDBLOCK && errno != EINTR) {
+            m_state = LockState::Failed;
+            m_file = Descriptor();
+            return;
+        }
+        m_file = Descriptor();
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            m_state = LockState::HeldByAnother;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+FameLock::~FameLock()
+{
+    // Removed while still held, so no other save can lock the old file
+    // after this one has gone.
+    if (m_state == LockState::Taken)
+        ::unlinkat(m_folder, m_name.constData(), 0);
+}
+
+bool writeNewFile(int folder, const QByteArray &name, const QByteArray &bytes, mode_t rights)
+{
+    Descriptor file = createNew(folder, name, rights);
+    if (!file.valid())
+        return false;
+    // Exactly these rights, whatever the umask took away.
+    if (::fchmod(file.get(), rights) != 0 || !writeAndSync(std::move(file), bytes)) {
+        ::unlinkat(folder, name.constData(), 0);
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(int folder, const QByteArray &name, const QByteArray &bytes, mode_t rights)
+{
+    const QByteArray temporary = name + ".saving-" + QByteArray::number(::getpid());
+    Descriptor file = createNew(folder, temporary, 0666 & rights);
+    if (!file.valid() && errno == EEXIST) {
+        // Left by a save of this process number that died; the caller holds
+        // the table's lock, so no living save owns it.
+        ::unlinkat(folder, temporary.constData(), 0);
+        file = createNew(folder, temporary, 0666 & rights);
+    }
+    if (!file.valid())
+        return false;
+    if (!writeAndSync(std::move(file), bytes) ||
+        ::renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
+        ::unlinkat(folder, temporary.constData(), 0);
+        return false;
+    }
+    ::fsync(folder);
+    return true;
+}
