@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -29,12 +28,11 @@ private slots:
                                     .arg(SoundOutput::instance().soundFont());
         QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
 
-        QSignalSpy musicTicks(partNamed<QTimer>(Form1, QStringLiteral("mustimer")),
-                              &QTimer::timeout);
+        const QTimer *musicLoop = partNamed<QTimer>(Form1, QStringLiteral("mustimer"));
         for (int newGame = 0; newGame < 3; ++newGame) {
             menuItem(QStringLiteral("N1"))->trigger(); // "Новая"
-            musicTicks.clear();
-            QTRY_VERIFY(musicTicks.count() >= 2); // two turns of the music loop
+            // The loop has looked at the failed music and gone to sleep.
+            QTRY_VERIFY(!musicLoop->isActive());
         }
         QCOMPARE(errorBoxTexts(), QStringList{failure});
         QCOMPARE(SoundOutput::instance().musicSynths()->loadCount(), 1);
