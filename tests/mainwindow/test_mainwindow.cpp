@@ -454,7 +454,8 @@ private slots:
         start();
         QCOMPARE(errorBoxTexts().size(), 1);
         QCOMPARE(Form1->game().board().mothCount(), 9);
-        QTest::qWait(1200); // two music timer ticks
+        // The music loop looks once, finds nothing to play and goes to sleep.
+        QTRY_VERIFY(!partNamed<QTimer>(Form1, QStringLiteral("mustimer"))->isActive());
         menuItem(QStringLiteral("N9"))->trigger();
         menuItem(QStringLiteral("N1"))->trigger();
         QCOMPARE(errorBoxTexts().size(), 1);

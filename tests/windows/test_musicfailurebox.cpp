@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 class TestMusicFailureBox : public QObject
 {
@@ -28,9 +29,11 @@ private slots:
                                     .arg(SoundOutput::instance().soundFont());
         QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
 
+        const QTimer *musicLoop = partNamed<QTimer>(Form1, QStringLiteral("mustimer"));
         for (int newGame = 0; newGame < 3; ++newGame) {
             menuItem(QStringLiteral("N1"))->trigger(); // "Новая"
-            QTest::qWait(1200);                        // two ticks of the music loop
+            // The loop has looked at the failed music and gone to sleep.
+            QTRY_VERIFY(!musicLoop->isActive());
         }
         QCOMPARE(errorBoxTexts(), QStringList{failure});
         QCOMPARE(SoundOutput::instance().musicSynths()->loadCount(), 1);
