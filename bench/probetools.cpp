@@ -2,8 +2,11 @@
 // time and memory through /proc.
 #include "probetools.h"
 
+#include "desktop.h"
+
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -83,6 +86,21 @@ Window XView::mainWindow(qint64 pid) const
     return 0;
 }
 
+Window XView::windowTitled(qint64 pid, const QString &wanted) const
+{
+    for (Window window : cardinals<Window>(DefaultRootWindow(m_display), "_NET_CLIENT_LIST")) {
+        const std::vector<long> owner = cardinals<long>(window, "_NET_WM_PID");
+        if (owner.size() == 1 && owner[0] == pid && title(window) == wanted && viewable(window))
+            return window;
+    }
+    return 0;
+}
+
+std::vector<long> XView::icon(Window window) const
+{
+    return cardinals<long>(window, "_NET_WM_ICON");
+}
+
 Window XView::anyWindow(qint64 pid) const
 {
     for (Window window : cardinals<Window>(DefaultRootWindow(m_display), "_NET_CLIENT_LIST")) {
@@ -139,7 +157,7 @@ template <typename T> std::vector<T> XView::cardinals(Window window, const char 
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     std::vector<T> values;
-    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, property, False), 0, 4096,
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, property, False), 0, 1 << 20,
                            False, AnyPropertyType, &type, &format, &count, &after,
                            &data) == Success &&
         data && format == 32) {
@@ -209,4 +227,41 @@ long residentKb(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+long wakeups(qint64 pid)
+{
+    long sum = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + u'/' + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                sum += line.mid(24).trimmed().toLong();
+    }
+    return sum;
+}
+
+void switchMusicOff(const Desktop &desktop, const XView &screen, Window mainWindow)
+{
+    const QString window = QString::number(mainWindow);
+    const QImage before = screen.grab(mainWindow);
+    const int bar = before.height() - 22;
+    const QImage barBefore = before.copy(0, bar, before.width(), 22);
+    // Each menu needs a moment to open before the next key reaches it.
+    for (const char *keys : {"alt", "Right Down", "Right", "Return"}) {
+        if (!desktop.keys(window, QString::fromLatin1(keys)))
+            fail("cannot reach the music switch");
+        QThread::msleep(300);
+    }
+    // The status bar's music panel says the switch has acted.
+    for (int poll = 0; poll < 5000; ++poll) {
+        const QImage after = screen.grab(mainWindow);
+        if (after.copy(0, bar, after.width(), 22) != barBefore)
+            return;
+        QThread::msleep(1);
+    }
+    fail("the music switch did not act");
 }

@@ -25,6 +25,8 @@ double median(std::vector<double> values);
 bool showsMoreThanOneColour(const QImage &shot);
 
 // The X side: finds a program's windows and reads their pixels.
+class Desktop;
+
 class XView
 {
 public:
@@ -38,6 +40,10 @@ public:
     Window mainWindow(qint64 pid) const;
     // Any viewable top-level window of pid that the window manager lists.
     Window anyWindow(qint64 pid) const;
+    // The viewable window of pid with this title.
+    Window windowTitled(qint64 pid, const QString &wanted) const;
+    // The pictures a window gives the desktop for its icon (_NET_WM_ICON).
+    std::vector<long> icon(Window window) const;
     QImage grab(Window window, QRect area = {}) const;
     // A left press at a point of the window, as the mouse would give it.
     void pressAt(Window window, QPoint at, bool down) const;
@@ -57,3 +63,10 @@ std::int64_t cpuNs(qint64 pid, qint64 thread = 0);
 // utime + stime from /proc/PID/stat, in clock ticks.
 long cpuTicks(qint64 pid);
 long residentKb(qint64 pid);
+// Voluntary context switches of all the threads of a process: how often it
+// went to sleep and was woken, near enough its wake-ups.
+long wakeups(qint64 pid);
+
+// Switches the game's music off through its menu by keyboard (Опции ›
+// Музыка › Выключить) and waits for the status bar to say so.
+void switchMusicOff(const Desktop &desktop, const XView &screen, Window mainWindow);

@@ -1,8 +1,10 @@
 // Runs the game, a bare Qt 6 window and a peer puzzle (SGT Same Game) under
 // one Xvfb + openbox, taking turns run by run so that a busy machine weighs on
-// all three alike, and prints for each the start-up from exec to the first
-// painted window, the resident memory 2 s later and the idle processor over
-// 10 s, with the game's ratios to the other two.
+// all alike, and prints for each the start-up from exec to the first painted
+// window, the resident memory 2 s later, the idle processor and wake-ups over
+// 10 s and, for the game, the same again with its music switched off through
+// the menu; then the game's ratios to the others. An earlier build of the game
+// can take its turns as well, for before and after in one run.
 #include "desktop.h"
 #include "gameundertest.h"
 #include "probetools.h"
@@ -10,6 +12,8 @@
 #include "screenboard.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -27,8 +31,38 @@ constexpr int IdleSeconds = 10;
 
 struct Figures
 {
-    std::vector<double> startMs, residentMiB, idlePercent;
+    std::vector<double> startMs, residentMiB, idlePercent, idleWakeups;
+    // Only for a program with music to switch off.
+    std::vector<double> offPercent, offWakeups;
 };
+
+struct Idle
+{
+    double percent = 0;
+    double wakeupsPerSecond = 0;
+};
+
+Idle measureIdle(qint64 pid)
+{
+    const std::int64_t ns = cpuNs(pid);
+    const long woken = wakeups(pid);
+    QThread::sleep(IdleSeconds);
+    return {double(cpuNs(pid) - ns) / 1e7 / IdleSeconds,
+            double(wakeups(pid) - woken) / IdleSeconds};
+}
+
+// Puts the files of an earlier build of the game in place of the copy's.
+void replaceProgram(const QString &earlier, const QString &copy)
+{
+    QStringList names{QStringLiteral("zibrunki")};
+    for (const QString &sound : QDir(earlier + QStringLiteral("/snd")).entryList(QDir::Files))
+        names << QStringLiteral("snd/") + sound;
+    for (const QString &name : names) {
+        QFile::remove(copy + u'/' + name);
+        if (!QFile::copy(earlier + u'/' + name, copy + u'/' + name))
+            fail("cannot copy the earlier build");
+    }
+}
 
 // One program being measured: how to start it and how to tell that its
 // window has been painted.
@@ -42,6 +76,8 @@ public:
     // When a grab showed the program's window painted; nothing while it
     // does not. The time is that of the grab, not of the look at it after.
     virtual std::optional<Clock::time_point> paintedAt(const XView &screen) = 0;
+    // Switches its music off; false for a program without music.
+    virtual bool switchMusicOff(const XView & /*screen*/) { return false; }
     virtual void stop() = 0;
 };
 
@@ -50,11 +86,17 @@ public:
 class GameContender : public Contender
 {
 public:
-    explicit GameContender(const Desktop &desktop) : m_desktop(desktop) {}
-    const char *name() const override { return "Зибрунки"; }
+    // earlier: the bin folder of another build to run in place of this one.
+    GameContender(const Desktop &desktop, const char *name, QString earlier = {})
+        : m_desktop(desktop), m_name(name), m_earlier(std::move(earlier))
+    {
+    }
+    const char *name() const override { return m_name; }
     bool start() override
     {
         m_game = std::make_unique<GameUnderTest>(m_desktop);
+        if (!m_earlier.isEmpty())
+            replaceProgram(m_earlier, m_game->programFolder());
         return m_game->start();
     }
     qint64 pid() const override { return m_game->pid(); }
@@ -75,13 +117,22 @@ public:
         const std::optional<Board> board = boardOnScreen(shot, *origin);
         if (!board || board->pieceCount() + board->mothCount() != Columns * Rows)
             return {};
+        m_window = window;
         return grabbed;
+    }
+    bool switchMusicOff(const XView &screen) override
+    {
+        ::switchMusicOff(m_desktop, screen, m_window);
+        return true;
     }
     void stop() override { m_game.reset(); }
 
 private:
     const Desktop &m_desktop;
+    const char *m_name;
+    QString m_earlier;
     std::unique_ptr<GameUnderTest> m_game;
+    Window m_window = 0;
 };
 
 // Any other program counts as painted once one of its windows is viewable
@@ -137,18 +188,37 @@ void measureOnce(Contender &contender, const XView &screen, Figures &figures)
     figures.startMs.push_back(msBetween(start, *painted));
     QThread::sleep(2);
     figures.residentMiB.push_back(double(residentKb(contender.pid())) / 1024.0);
-    const std::int64_t before = cpuNs(contender.pid());
-    QThread::sleep(IdleSeconds);
-    figures.idlePercent.push_back(double(cpuNs(contender.pid()) - before) / 1e7 / IdleSeconds);
-    contender.stop();
-    std::printf("  %-12s %6.0f ms %6.1f MiB %6.3f %%\n", contender.name(), figures.startMs.back(),
-                figures.residentMiB.back(), figures.idlePercent.back());
+    const Idle idle = measureIdle(contender.pid());
+    figures.idlePercent.push_back(idle.percent);
+    figures.idleWakeups.push_back(idle.wakeupsPerSecond);
+    std::printf("  %-16s %6.0f ms %6.1f MiB   idle %6.3f %% %5.1f wake-ups/s", contender.name(),
+                figures.startMs.back(), figures.residentMiB.back(), idle.percent,
+                idle.wakeupsPerSecond);
+    if (contender.switchMusicOff(screen)) {
+        QThread::sleep(2); // the reverb tail fades out
+        const Idle off = measureIdle(contender.pid());
+        figures.offPercent.push_back(off.percent);
+        figures.offWakeups.push_back(off.wakeupsPerSecond);
+        std::printf("   music off %6.3f %% %5.1f wake-ups/s", off.percent, off.wakeupsPerSecond);
+    }
+    std::printf("\n");
     std::fflush(stdout);
+    contender.stop();
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
 }
 
 void printRow(const char *what, const std::vector<double> &values, const char *unit, int decimals)
 {
-    std::printf("  %-16s median %.*f %s (%.*f .. %.*f)\n", what, decimals, median(values), unit,
+    if (values.empty())
+        return;
+    std::printf("  %-19s median %.*f %s (%.*f .. %.*f)\n", what, decimals, median(values), unit,
                 decimals, *std::min_element(values.begin(), values.end()), decimals,
                 *std::max_element(values.begin(), values.end()));
 }
@@ -159,6 +229,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = std::max(1, app.arguments().value(1, QStringLiteral("5")).toInt());
+    const QString earlier = app.arguments().value(2);
+    if (!earlier.isEmpty() && !QFileInfo(earlier + QStringLiteral("/zibrunki")).isExecutable())
+        fail("the earlier build's folder holds no zibrunki");
     const QString bareWindow = QCoreApplication::applicationDirPath() + "/bench_bare_window";
     const QString peer = QStringLiteral("/usr/games/sgt-samegame");
     if (!QFileInfo(peer).isExecutable())
@@ -170,34 +243,44 @@ int main(int argc, char **argv)
         fail(qPrintable(why));
     const XView screen(desktop.display());
 
-    GameContender game(desktop);
+    GameContender game(desktop, "Зибрунки");
     ProgramContender bare(desktop, "bare Qt 6", bareWindow);
     ProgramContender sameGame(desktop, "SGT Same Game", peer);
-    Contender *const contenders[] = {&game, &bare, &sameGame};
-    Figures figures[3];
+    GameContender before(desktop, "Зибрунки before", earlier);
+    std::vector<Contender *> contenders{&game, &bare, &sameGame};
+    if (!earlier.isEmpty())
+        contenders.push_back(&before);
+    const int count = int(contenders.size());
+    std::vector<Figures> figures(count);
 
+    std::printf("load average at the start: %s\n", qPrintable(loadAverage()));
     // Each round starts with the next program, so none always goes first.
     for (int round = 0; round < rounds; ++round) {
         std::printf("round %d of %d\n", round + 1, rounds);
-        for (int turn = 0; turn < 3; ++turn) {
-            const int which = (round + turn) % 3;
+        for (int turn = 0; turn < count; ++turn) {
+            const int which = (round + turn) % count;
             measureOnce(*contenders[which], screen, figures[which]);
         }
     }
+    std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
 
     std::printf("\nmedians and ranges of %d runs each (start-up: exec to the first painted "
-                "window; memory: VmRSS 2 s later; idle: processor over the next %d s)\n",
+                "window; memory: VmRSS 2 s later; idle: processor and wake-ups over the next "
+                "%d s, then as long again with the music switched off)\n",
                 rounds, IdleSeconds);
-    for (int which = 0; which < 3; ++which) {
+    for (int which = 0; which < count; ++which) {
         std::printf("%s\n", contenders[which]->name());
         printRow("start-up", figures[which].startMs, "ms", 0);
         printRow("resident memory", figures[which].residentMiB, "MiB", 1);
         printRow("idle processor", figures[which].idlePercent, "% of one core", 3);
+        printRow("idle wake-ups", figures[which].idleWakeups, "a second", 1);
+        printRow("music off", figures[which].offPercent, "% of one core", 3);
+        printRow("music off wake-ups", figures[which].offWakeups, "a second", 1);
     }
     const auto ratio = [&](int which, auto field) {
         return median(figures[0].*field) / std::max(median(figures[which].*field), 1e-9);
     };
-    for (int which : {1, 2})
+    for (int which = 1; which < count; ++which)
         std::printf("Зибрунки / %s: start-up %.2f, resident memory %.2f\n",
                     contenders[which]->name(), ratio(which, &Figures::startMs),
                     ratio(which, &Figures::residentMiB));

@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     clock.step("exit confirmation");
     auto goverWindow = std::make_unique<Tgover>();
     clock.step("game-over window");
-    auto toptenWindow = std::make_unique<Ttopten>(form1->game.level(), form1.get());
+    auto toptenWindow = std::make_unique<Ttopten>(form1->game().level(), form1.get());
     clock.step("hall of fame");
     auto rulesWindow = std::make_unique<Trules>();
     clock.step("rules");
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     clock.step("about");
 
     FirstPaintWatch watch;
-    form1->Playfield->installEventFilter(&watch);
+    form1->findChild<QWidget *>(QStringLiteral("Playfield"))->installEventFilter(&watch);
     showWindow(Form1);
     clock.step("main window shown");
     app.exec();

@@ -136,30 +136,18 @@ void printIdle(qint64 pid, int seconds, const char *what)
     }
 }
 
-// Idle with every timer running, first with the music playing as after
-// start-up, then with the music switched off through the menu (Опции ›
-// Музыка › Выключить, by keyboard).
+// Idle, first with the music playing as after start-up, then with the music
+// switched off through the menu (Опции › Музыка › Выключить, by keyboard).
 void measureIdle(const Desktop &desktop, const XView &screen, int seconds)
 {
     GameUnderTest game(desktop);
     const Started started = startAndWatch(screen, game);
     QThread::sleep(2);
-    printIdle(game.pid(), seconds, "music playing and every timer running");
+    printIdle(game.pid(), seconds, "music playing");
 
-    const QString window = QString::number(started.window);
-    const QImage before = screen.grab(started.window);
-    for (const char *keys : {"alt", "Right Down", "Right", "Return"}) {
-        if (!desktop.keys(window, QString::fromLatin1(keys)))
-            fail("cannot reach the music switch");
-        QThread::msleep(300);
-    }
-    // The status bar's music panel says the switch has acted.
-    const QImage after = screen.grab(started.window);
-    const int bar = before.height() - 22;
-    if (before.copy(0, bar, before.width(), 22) == after.copy(0, bar, after.width(), 22))
-        fail("the music switch did not act");
+    switchMusicOff(desktop, screen, started.window);
     QThread::sleep(2); // the reverb tail fades out
-    printIdle(game.pid(), seconds, "music switched off, every timer running");
+    printIdle(game.pid(), seconds, "music switched off");
 }
 
 // Presses pieces whose target is a piece (so the game never ends) and times

@@ -29,7 +29,6 @@ public:
     int mothsLeft() const { return m_mothsLeft; }
     int mothsMaximum() const { return m_mothsMaximum; }
     bool canStepBack() const { return m_canStepBack; }
-    const Board &undoBoard() const { return m_undoBoard; }
 
     // A whole press, its steps reported to the view as they happen. A left
     // press fires the piece in its cell (if the cell holds one), then runs

@@ -114,7 +114,7 @@ Ttopten::Ttopten(int level, QWidget *mainWindow)
     topten = this;
     setObjectName(QStringLiteral("topten"));
     setWindowTitle(QStringLiteral("Зал славы"));
-    keepFrame(this, FrameKind::Buttonless, mainWindow);
+    keepFrame(this, mainWindow);
     setFont(sansFont(11));
     setFixedSize(412, 393);
     buildLayout();

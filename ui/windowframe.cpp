@@ -1,3 +1,7 @@
+// The frame a window's flags give, told to the window manager in full on
+// X11, and the requests of a frame (maximise, fullscreen, a minimise that
+// would leave nothing of the game on the screen) turned down on every
+// platform, Qt's own Wayland title bars included.
 #include "windowframe.h"
 
 #include <QEvent>
@@ -10,21 +14,75 @@
 
 #include <array>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
 // The Motif window-manager hints, as window managers read them.
 constexpr std::uint32_t HintsFunctions = 1;
 constexpr std::uint32_t HintsDecorations = 2;
+constexpr std::uint32_t FunctionResize = 2;
 constexpr std::uint32_t FunctionMove = 4;
 constexpr std::uint32_t FunctionMinimize = 8;
+constexpr std::uint32_t FunctionMaximize = 16;
 constexpr std::uint32_t FunctionClose = 32;
 constexpr std::uint32_t DecorationBorder = 2;
+constexpr std::uint32_t DecorationResizeHandle = 4;
 constexpr std::uint32_t DecorationTitle = 8;
 constexpr std::uint32_t DecorationMenu = 16;
 constexpr std::uint32_t DecorationMinimize = 32;
+constexpr std::uint32_t DecorationMaximize = 64;
 
-constexpr char PlaceProperty[] = "zibrunkiLastPlace";
+// _NET_WM_STATE's client message: what to do with the state named.
+constexpr std::uint32_t StateRemove = 0;
+constexpr std::uint32_t SourceApplication = 1;
+
+struct MotifHints
+{
+    std::uint32_t flags = 0;
+    std::uint32_t functions = 0;
+    std::uint32_t decorations = 0;
+};
+
+bool fixedSize(const QWidget *window)
+{
+    return window->minimumSize() == window->maximumSize();
+}
+
+// Both halves of the hint follow from the window's flags: the functions
+// the manager may offer and the buttons it draws for them.
+MotifHints motifHintsFor(const QWidget *window)
+{
+    const Qt::WindowFlags flags = window->windowFlags();
+    const bool resizable = !fixedSize(window);
+    MotifHints hints{HintsFunctions | HintsDecorations, FunctionMove, DecorationBorder};
+    if (flags & Qt::WindowTitleHint)
+        hints.decorations |= DecorationTitle;
+    // Qt sets the system menu hint on every window with a close button; a
+    // tool window's narrow title bar carries the close button alone.
+    if ((flags & Qt::WindowSystemMenuHint) && window->windowType() != Qt::Tool)
+        hints.decorations |= DecorationMenu;
+    if (flags & Qt::WindowMinimizeButtonHint) {
+        hints.functions |= FunctionMinimize;
+        hints.decorations |= DecorationMinimize;
+    }
+    if (resizable && (flags & Qt::WindowMaximizeButtonHint)) {
+        hints.functions |= FunctionMaximize;
+        hints.decorations |= DecorationMaximize;
+    }
+    if (resizable) {
+        hints.functions |= FunctionResize;
+        hints.decorations |= DecorationResizeHandle;
+    }
+    if (flags & Qt::WindowCloseButtonHint)
+        hints.functions |= FunctionClose;
+    return hints;
+}
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 xcb_connection_t *x11Connection()
 {
@@ -32,25 +90,31 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// Asked of the connection in hand each time: a window is shown seldom, and
+// an atom cached from one connection means nothing on another.
+xcb_atom_t atomNamed(xcb_connection_t *connection, std::string_view name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(name.size()), name.data()),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
 // Qt tells only the functions of a window whose title bar has no button,
 // and offers resizing even where the size is fixed; window managers that
 // read the decorations then draw every button. So the game writes the whole
 // hint itself, after Qt and before the window is mapped.
-void writeMotifHints(QWidget *window, const MotifHints &hints)
+void writeMotifHints(QWidget *window)
 {
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return; // Wayland and the offscreen platform have no such hint
-    static const xcb_atom_t atom = [connection] {
-        constexpr char name[] = "_MOTIF_WM_HINTS";
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t interned = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return interned;
-    }();
+    const xcb_atom_t atom = atomNamed(connection, "_MOTIF_WM_HINTS");
     if (atom == XCB_ATOM_NONE)
         return;
+    const MotifHints hints = motifHintsFor(window);
     // flags, functions, decorations, input mode, status
     const std::array<std::uint32_t, 5> words{hints.flags, hints.functions, hints.decorations, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom,
@@ -58,12 +122,56 @@ void writeMotifHints(QWidget *window, const MotifHints &hints)
     xcb_flush(connection);
 }
 
+// Rolled up to its title bar (xfwm4's and KWin's shade button, openbox's
+// double click), a window looks open but shows nothing and takes no keys.
+// Qt knows nothing of shading, so the manager is asked directly.
+void unshade(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->windowHandle())
+        return;
+    const xcb_atom_t state = atomNamed(connection, "_NET_WM_STATE");
+    const xcb_atom_t shaded = atomNamed(connection, "_NET_WM_STATE_SHADED");
+    if (state == XCB_ATOM_NONE || shaded == XCB_ATOM_NONE)
+        return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = state;
+    message.data.data32[0] = StateRemove;
+    message.data.data32[1] = shaded;
+    message.data.data32[3] = SourceApplication;
+    xcb_send_event(connection, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
 class FrameKeeper : public QObject
 {
 public:
-    FrameKeeper(QWidget *window, FrameKind kind, QWidget *owner)
-        : QObject(window), m_window(window), m_kind(kind), m_owner(owner)
+    FrameKeeper(QWidget *window, QWidget *owner) : QObject(window), m_window(window), m_owner(owner)
     {
+    }
+
+    std::optional<QRect> lastPlace() const { return m_lastPlace; }
+
+    // A Wayland compositor minimises on the client's word and has no word
+    // for bringing the window back: the window is taken down and shown
+    // afresh, which a compositor maps like any new window. The window's own
+    // show handlers are spared, since nothing was opened anew.
+    bool bringBackFromWayland()
+    {
+        if (!m_minimisedOnWayland)
+            return false;
+        m_minimisedOnWayland = false;
+        m_remapping = true;
+        m_window->hide();
+        m_window->show();
+        m_remapping = false;
+        return true;
     }
 
 protected:
@@ -74,14 +182,14 @@ protected:
         switch (event->type()) {
         case QEvent::Show:
             beforeMapping();
-            break;
+            return m_remapping;
         case QEvent::Hide:
             // The game hid it; a minimised window is hidden by the desktop.
             // Some managers hand a withdrawn window back at its frame's
             // corner, so the place is taken now, while it is still true.
-            if (!event->spontaneous())
-                m_window->setProperty(PlaceProperty, m_window->geometry());
-            break;
+            if (!event->spontaneous() && !m_remapping)
+                m_lastPlace = m_window->geometry();
+            return m_remapping;
         case QEvent::WindowStateChange:
             refuseState();
             break;
@@ -99,78 +207,117 @@ private:
             if (QWindow *handle = m_window->windowHandle())
                 handle->setTransientParent(m_owner->windowHandle());
         }
-        writeMotifHints(m_window, motifHintsFor(m_kind));
+        writeMotifHints(m_window);
+        watchStateRequests();
     }
 
+    // Qt's own Wayland title bar draws minimise, maximise and close on every
+    // window, whatever its flags, and asks the compositor for the new state
+    // the moment its button is released; Qt takes nothing back before the
+    // compositor has answered. A fixed-size window that the compositor then
+    // calls maximised must show exactly the maximised size, or the
+    // compositor cuts the game off for a protocol error. So on Wayland the
+    // window may grow for as long as the compositor holds it maximised, and
+    // is given back its size and state as soon as the answer is in.
+    void watchStateRequests()
+    {
+        QWindow *handle = m_window->windowHandle();
+        if (!handle || m_watchedHandle == handle)
+            return;
+        m_watchedHandle = handle;
+        connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if (m_askingForNormal || !onWayland())
+                return;
+            QWindow *handle = m_window->windowHandle();
+            if (!handle)
+                return;
+            if (state == Qt::WindowMinimized) {
+                m_minimisedOnWayland = true;
+                if (mustStayOnScreen())
+                    QMetaObject::invokeMethod(
+                        this, [this] { bringBackFromWayland(); }, Qt::QueuedConnection);
+                return;
+            }
+            if (state == Qt::WindowMaximized && fixedSize(m_window) && !m_stretched) {
+                m_stretched = true;
+                handle->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+            } else if (state != Qt::WindowMaximized && m_stretched) {
+                m_stretched = false;
+                handle->setMaximumSize(m_window->maximumSize());
+            }
+        });
+    }
+
+    // A secondary window whose owner is hidden (the game-over window, the
+    // exit confirmation it asks for) is all there is of the game on the
+    // screen; minimised, it would leave the player nothing to click.
+    bool mustStayOnScreen() const { return m_owner && !m_owner->isVisible(); }
+
     // The size is fixed: maximised or fullscreen it would only show its
-    // contents in a corner. And a secondary window whose owner is hidden
-    // (the game-over window, the exit confirmation it asks for) would leave
-    // nothing of the game on the screen if it were minimised.
+    // contents in a corner.
     void refuseState()
     {
         Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
-        if (m_owner && !m_owner->isVisible())
+        if (mustStayOnScreen())
             refused |= Qt::WindowMinimized;
         if (!(m_window->windowState() & refused))
             return;
         // After the state change has been handled, not inside it.
         QMetaObject::invokeMethod(
-            m_window,
-            [window = QPointer<QWidget>(m_window), refused] {
-                if (!window)
-                    return;
-                const bool wasMinimized = window->windowState() & Qt::WindowMinimized;
-                window->setWindowState(window->windowState() & ~refused);
-                if (wasMinimized && (refused & Qt::WindowMinimized))
-                    bringToFront(window);
-            },
-            Qt::QueuedConnection);
+            this, [this, refused] { takeBack(refused); }, Qt::QueuedConnection);
+    }
+
+    void takeBack(Qt::WindowStates refused)
+    {
+        const bool wasMinimized = m_window->windowState() & Qt::WindowMinimized;
+        // The compositor's answer to this request, not the request itself,
+        // gives the window its size back.
+        m_askingForNormal = true;
+        m_window->setWindowState(m_window->windowState() & ~refused);
+        m_askingForNormal = false;
+        if (wasMinimized && (refused & Qt::WindowMinimized))
+            bringToFront(m_window);
     }
 
     QWidget *m_window;
-    FrameKind m_kind;
     QPointer<QWidget> m_owner;
+    QPointer<QWindow> m_watchedHandle;
+    std::optional<QRect> m_lastPlace;
+    bool m_minimisedOnWayland = false;
+    bool m_remapping = false;
+    bool m_stretched = false; // grown while a Wayland compositor holds it maximised
+    bool m_askingForNormal = false;
 };
+
+FrameKeeper *keeperOf(const QWidget *window)
+{
+    for (QObject *child : window->children())
+        if (auto *keeper = dynamic_cast<FrameKeeper *>(child))
+            return keeper;
+    return nullptr;
+}
 
 } // namespace
 
-MotifHints motifHintsFor(FrameKind kind)
+void keepFrame(QWidget *window, QWidget *owner)
 {
-    const std::uint32_t flags = HintsFunctions | HintsDecorations;
-    const std::uint32_t frame = DecorationBorder | DecorationTitle;
-    // No kind offers resizing or maximising: every window has a fixed size.
-    switch (kind) {
-    case FrameKind::Main:
-        return {flags, FunctionMove | FunctionMinimize | FunctionClose,
-                frame | DecorationMenu | DecorationMinimize};
-    case FrameKind::Buttonless:
-        return {flags, FunctionMove, frame};
-    case FrameKind::CloseBox:
-        return {flags, FunctionMove | FunctionClose, frame | DecorationMenu};
-    case FrameKind::ToolWindow:
-        return {flags, FunctionMove | FunctionClose, frame};
-    }
-    return {};
-}
-
-void keepFrame(QWidget *window, FrameKind kind, QWidget *owner)
-{
-    window->installEventFilter(new FrameKeeper(window, kind, owner));
+    window->installEventFilter(new FrameKeeper(window, owner));
 }
 
 std::optional<QRect> lastPlace(const QWidget *window)
 {
-    const QVariant place = window->property(PlaceProperty);
-    if (!place.isValid())
-        return std::nullopt;
-    return place.toRect();
+    const FrameKeeper *keeper = keeperOf(window);
+    return keeper ? keeper->lastPlace() : std::nullopt;
 }
 
 void bringToFront(QWidget *window)
 {
+    if (FrameKeeper *keeper = keeperOf(window))
+        keeper->bringBackFromWayland();
     if (window->windowState() & Qt::WindowMinimized)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
+    unshade(window);
     window->raise();
     window->activateWindow();
     // Asked through the window manager, the activation carries the time of

@@ -11,6 +11,7 @@
 #include "menushortcuts.h"
 #include "mothgauge.h"
 #include "playfield.h"
+#include "timerbeat.h"
 #include "windowframe.h"
 #include "windowplacement.h"
 
@@ -69,7 +70,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    keepFrame(this, FrameKind::Main);
+    keepFrame(this);
     setFont(sansFont(11));
 
     buildLayout();
@@ -83,8 +84,17 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     mustimer = new QTimer(this);
     mustimer->setObjectName(QStringLiteral("mustimer"));
     mustimer->setInterval(500);
-    connect(mustimer, &QTimer::timeout, this, [this] { runHandler([this] { mustimerTimer(); }); });
-    mustimer->start();
+    auto *musicBeat = new TimerBeat(mustimer);
+    // With the music stopped short of its end (switched off, or stopped by
+    // the game-over window) a tick changes nothing until the music plays
+    // again; so the timer sleeps then, and playing wakes it on its beat.
+    connect(mustimer, &QTimer::timeout, this, [this, musicBeat] {
+        runHandler([this] { mustimerTimer(); });
+        if (nothingToLoop(*musplayer))
+            musicBeat->sleep();
+    });
+    connect(musplayer, &Channel::playStarted, musicBeat, &TimerBeat::wake);
+    musicBeat->start();
 
     runHandler([this] { FormCreate(); });
 }
@@ -503,8 +513,12 @@ void TForm1::N9Click()
         N9->setText(QStringLiteral("Выключить"));
         musicOn = true;
         if (canPlay) {
-            musplayer->Rewind();
-            musplayer->Play();
+            // A sound font that fails the music was reported when it failed;
+            // switching the music back on does not report it again.
+            reportMusicFailureOnce([this] {
+                musplayer->Rewind();
+                musplayer->Play();
+            });
         }
     } else {
         N9->setText(QStringLiteral("Включить"));
@@ -592,6 +606,13 @@ void TForm1::answerWhileDisabled()
 
 bool TForm1::event(QEvent *event)
 {
+    // Minimised while a secondary window was open, the main window comes
+    // back when that window is answered: some managers (xfwm4) leave the
+    // secondary window on the desktop alone, and the player who answered it
+    // is back in the game.
+    if (event->type() == QEvent::EnabledChange && isEnabled() && isVisible() && isMinimized())
+        QMetaObject::invokeMethod(
+            this, [this] { bringToFront(this); }, Qt::QueuedConnection);
     // A press on any control of the disabled window is ignored by that
     // control and passed up to the window.
     if (!isEnabled() &&

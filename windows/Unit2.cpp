@@ -26,7 +26,7 @@ Tform2x::Tform2x(QWidget *parent)
     setObjectName(QStringLiteral("form2x"));
     setWindowTitle(QStringLiteral("Выход из программы"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, FrameKind::Buttonless, Form1);
+    keepFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(356, 122);
 

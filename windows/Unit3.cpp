@@ -8,11 +8,13 @@
 #include "fonts.h"
 #include "picturelabel.h"
 #include "pictures.h"
+#include "timerbeat.h"
 #include "windowframe.h"
 #include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -34,7 +36,7 @@ Tgover::Tgover(QWidget *parent)
     setObjectName(QStringLiteral("gover"));
     setWindowTitle(QStringLiteral("Игра окончена"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, FrameKind::Buttonless, Form1);
+    keepFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(427, 382);
     QPalette silver = palette();
@@ -49,11 +51,18 @@ Tgover::Tgover(QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(55);
-    connect(Timer1, &QTimer::timeout, this, [this] { runHandler([this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        runHandler([this] { Timer1Timer(); });
+        restSoundLoopIfIdle();
+    });
+    m_soundBeat = new TimerBeat(Timer1);
+    // Only playing the sound again gives the loop something to watch.
+    connect(ambaplayer, &Channel::playStarted, m_soundBeat, &TimerBeat::wake);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
     connect(Timer2, &QTimer::timeout, this, [this] { runHandler([this] { Timer2Timer(); }); });
+    m_frameBeat = new TimerBeat(Timer2);
 
     runHandler([this] { FormCreate(); });
 }
@@ -117,9 +126,43 @@ void Tgover::FormCreate()
     // Panel1 needs nothing to be double-buffered: Qt paints every widget
     // into the window's backing store first, so swapping frames never
     // flickers. What is left of the creation is to start both loops, which
-    // then run shown or hidden until the program ends.
-    Timer1->start();
-    Timer2->start();
+    // keep their beat shown or hidden until the program ends; while the
+    // window is hidden they sleep instead of ticking (see hideEvent).
+    m_soundBeat->start();
+    m_frameBeat->start();
+    if (isHidden()) {
+        m_frameBeat->sleep();
+        restSoundLoopIfIdle();
+    }
+}
+
+// Ticks that would change nothing do not wake the program: a sound standing
+// still short of its end gives the loop nothing to do until it plays again,
+// which wakes the loop on its beat.
+void Tgover::restSoundLoopIfIdle()
+{
+    if (nothingToLoop(*ambaplayer))
+        m_soundBeat->sleep();
+}
+
+// The frames cycle on while the window is hidden, where nobody sees them:
+// the frame a showing starts at is the one the cycle has reached, counted
+// from the window's creation in steps of the animation's beat.
+void Tgover::showFrameOfTheBeat()
+{
+    const auto current = int(m_frameBeat->beatsSinceStart() % GoverFrames);
+    for (int k = 0; k < GoverFrames; ++k)
+        Images[k]->setVisible(k == current);
+}
+
+void Tgover::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window still counts as shown: its sound goes on.
+    if (event->spontaneous())
+        return;
+    m_frameBeat->sleep();
+    restSoundLoopIfIdle();
 }
 
 void Tgover::showEvent(QShowEvent *event)
@@ -127,8 +170,13 @@ void Tgover::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Spontaneous show events come from the desktop (a restore), not from
     // the game showing the window.
-    if (!event->spontaneous())
-        runHandler([this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    if (m_frameBeat->asleep()) {
+        showFrameOfTheBeat();
+        m_frameBeat->wake();
+    }
+    runHandler([this] { FormShow(); });
 }
 
 void Tgover::FormShow()
@@ -151,7 +199,8 @@ void Tgover::Timer1Timer()
 
 void Tgover::Timer2Timer()
 {
-    // isHidden, not isVisible: the frames cycle on while the window is hidden.
+    // isHidden, not isVisible: a frame counts by its own state, which the
+    // hidden window keeps.
     int current = 0;
     for (int k = GoverFrames - 1; k >= 0; --k) {
         if (!Images[k]->isHidden()) {

@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QShowEvent;
 class QTimer;
+class TimerBeat;
 
 class Tgover : public QWidget
 {
@@ -47,10 +48,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override; // the close query
 
 private:
     void buildLayout();
+    void showFrameOfTheBeat();
+    void restSoundLoopIfIdle();
+
+    TimerBeat *m_soundBeat = nullptr;
+    TimerBeat *m_frameBeat = nullptr;
 
     Channel *ambaplayer = nullptr;
 };

@@ -76,7 +76,7 @@ Trules::Trules(QWidget *parent)
     setObjectName(QStringLiteral("rules"));
     setWindowTitle(QStringLiteral("Правила игры"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, FrameKind::CloseBox, Form1);
+    keepFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(481, 369);
     buildLayout();

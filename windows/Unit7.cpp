@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 Taboutbox1 *aboutbox1 = nullptr;
 
 namespace {
@@ -33,7 +35,6 @@ QLabel *addLabel(QWidget *parent, const char *name, const QString &text, QPoint 
         label->setPalette(palette);
     }
     label->move(at);
-    label->adjustSize(); // every text is a label sized to its text
     return label;
 }
 
@@ -67,10 +68,23 @@ Taboutbox1::Taboutbox1(QWidget *parent)
     setObjectName(QStringLiteral("aboutbox1"));
     setWindowTitle(QStringLiteral("О программе"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, FrameKind::ToolWindow, Form1);
+    keepFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(618, 360);
     buildLayout();
+}
+
+void Taboutbox1::showEvent(QShowEvent *event)
+{
+    // Every text is a label sized to its text. Measuring them loads two font
+    // faces the other windows may never need, so that waits for the first
+    // showing; nothing sees the labels before.
+    if (!m_sizedToText.empty()) {
+        for (QLabel *label : std::exchange(m_sizedToText, {}))
+            label->adjustSize();
+        StaticText7->resize(StaticText7->width(), 27);
+    }
+    QWidget::showEvent(event);
 }
 
 Taboutbox1::~Taboutbox1()
@@ -94,24 +108,28 @@ void Taboutbox1::buildLayout()
     credit->setGeometry(6, 232, 221, 21);
 
     addBevel(this, "Bevel1", {236, 8, 377, 257});
-    QLabel *title =
+    // These are sized to their texts when first shown; the title keeps a
+    // height of its own.
+    StaticText7 =
         addLabel(this, "StaticText7", QStringLiteral("ЗИБРУНКИ"), {241, 24}, comicFont(16), Navy);
-    title->resize(title->width(), 27);
-    addLabel(this, "StaticText1", QStringLiteral("Приветствует Вас !"), {319, 56}, comicFont(21),
-             Blue);
-    addLabel(this, "StaticText2",
-             QStringLiteral("В жизни Вы наверняка прибили не одну моль, так вот, ну ее,"),
-             {248, 104}, base);
-    addLabel(this, "StaticText3",
-             QStringLiteral("реальную, пошлепайте лучше виртуальную. Кстати, это развивает"),
-             {248, 128}, base);
-    addLabel(this, "StaticText4",
-             QStringLiteral("логическое мышление. К Вашим услугам музыкальное сопровожде-"),
-             {248, 152}, base);
-    addLabel(this, "StaticText5",
-             QStringLiteral("ние (\"Зеленые рукава\"), шаг назад, зал славы и многое другое."),
-             {248, 176}, base);
-    addLabel(this, "Label1", QStringLiteral("Играйте на здоровье !"), {248, 200}, base);
+    m_sizedToText = {
+        StaticText7,
+        addLabel(this, "StaticText1", QStringLiteral("Приветствует Вас !"), {319, 56},
+                 comicFont(21), Blue),
+        addLabel(this, "StaticText2",
+                 QStringLiteral("В жизни Вы наверняка прибили не одну моль, так вот, ну ее,"),
+                 {248, 104}, base),
+        addLabel(this, "StaticText3",
+                 QStringLiteral("реальную, пошлепайте лучше виртуальную. Кстати, это развивает"),
+                 {248, 128}, base),
+        addLabel(this, "StaticText4",
+                 QStringLiteral("логическое мышление. К Вашим услугам музыкальное сопровожде-"),
+                 {248, 152}, base),
+        addLabel(this, "StaticText5",
+                 QStringLiteral("ние (\"Зеленые рукава\"), шаг назад, зал славы и многое другое."),
+                 {248, 176}, base),
+        addLabel(this, "Label1", QStringLiteral("Играйте на здоровье !"), {248, 200}, base),
+    };
     QLabel *author =
         addLabel(this, "StaticText8", QStringLiteral("Автор: Студия Зибрунки"), {396, 224}, base);
     author->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -3,8 +3,12 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QCloseEvent;
+class QLabel;
 class QPushButton;
+class QShowEvent;
 
 class Taboutbox1 : public QWidget
 {
@@ -20,9 +24,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override; // the close query
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildLayout();
+
+    QLabel *StaticText7 = nullptr; // the title
+    std::vector<QLabel *> m_sizedToText;
 };
 
 extern Taboutbox1 *aboutbox1;

@@ -1,8 +1,9 @@
 // The game's windows under the window manager of each desktop players run
 // (openbox, GNOME's mutter, KDE's KWin, Xfce's xfwm4; ZIB_WINDOW_MANAGER
 // names it): where each window appears and comes back, which stays in
-// front, what its frame tells the manager, minimising, fullscreen requests
-// and close requests. Read back from the X server as the manager left it.
+// front, what its frame tells the manager, minimising, shading, fullscreen
+// requests, close requests and the game's entry in a task list. Read back
+// from the X server as the manager left it.
 #include "desktop.h"
 #include "gameundertest.h"
 
@@ -57,8 +58,16 @@ private slots:
     void closeRequests_data();
     void closeRequests();
     void prefersX11OnAWaylandDesktop();
+    void shadedWindowComesBack_data();
+    void shadedWindowComesBack();
+    void mainWindowMinimisedWithItsWindowOpen_data();
+    void mainWindowMinimisedWithItsWindowOpen();
+    void alwaysOnTheTaskList_data();
+    void alwaysOnTheTaskList();
 
 private:
+    bool hasState(const QString &window, const QString &state) const;
+    QStringList clientList() const;
     void startGame();
     QString open(const QString &keys, const QString &title);
     QString tool(const QString &program, const QStringList &arguments) const;
@@ -511,6 +520,157 @@ void TestDesktops::prefersX11OnAWaylandDesktop()
     QVERIFY(m_game->start());
     m_main = m_game->waitForWindow(MainTitle);
     QVERIFY2(!m_main.isEmpty(), qPrintable(m_game->log()));
+}
+
+bool TestDesktops::hasState(const QString &window, const QString &state) const
+{
+    return property(window, QStringLiteral("_NET_WM_STATE")).contains(state);
+}
+
+// The windows the manager manages, as a task list reads them; decimal ids.
+QStringList TestDesktops::clientList() const
+{
+    const QString list = tool(QStringLiteral("xprop"),
+                              {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+    QStringList ids;
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (const QRegularExpressionMatch &match : hex.globalMatch(list))
+        ids << QString::number(match.captured().toULongLong(nullptr, 16));
+    return ids;
+}
+
+void TestDesktops::shadedWindowComesBack_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("rules") << OpenRules << RulesTitle << "Return";
+    QTest::newRow("about") << OpenAbout << AboutTitle << "Return";
+    QTest::newRow("hall of fame") << OpenFame << FameTitle << "Return";
+    QTest::newRow("exit confirmation") << OpenConfirmation << ConfirmationTitle << "Escape";
+}
+
+// Rolled up to its title bar (the shade button of xfwm4 and KWin, a double
+// click on openbox's title), the window the main window waits for shows
+// nothing and takes no keys: a click on the main window unrolls it, in front
+// and active.
+void TestDesktops::shadedWindowComesBack()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString secondary = open(keys, title);
+    QVERIFY2(!secondary.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    QVERIFY(waitFor([&] { return activeWindow() == secondary; }, 15s));
+    // Out of the way, so the click lands on the main window.
+    QVERIFY(m_desktop
+                ->run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), secondary,
+                                                  QStringLiteral("0"), QStringLiteral("700")})
+                .exitCode == 0);
+    QVERIFY(waitFor([&] { return geometry(secondary).y() >= 600; }, 10s));
+    QVERIFY(
+        m_desktop
+            ->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), secondary,
+                                             QStringLiteral("-b"), QStringLiteral("add,shaded")})
+            .exitCode == 0);
+    const QString shaded = QStringLiteral("_NET_WM_STATE_SHADED");
+    if (!waitFor([&] { return hasState(secondary, shaded); }, 10s))
+        QSKIP("this window manager does not shade the window");
+
+    QVERIFY(m_desktop->click(m_main, {240, 150}));
+    QVERIFY2(
+        waitFor([&] { return !hasState(secondary, shaded) && activeWindow() == secondary; }, 20s),
+        qPrintable(
+            QStringLiteral("%1: %2, active %3")
+                .arg(title, property(secondary, QStringLiteral("_NET_WM_STATE")), activeWindow())));
+    QVERIFY(m_desktop->keys(secondary, leave));
+    QVERIFY(m_game->waitUntilGone(title));
+}
+
+void TestDesktops::mainWindowMinimisedWithItsWindowOpen_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("rules") << OpenRules << RulesTitle << "Return";
+    QTest::newRow("hall of fame") << OpenFame << FameTitle << "Return";
+    QTest::newRow("exit confirmation") << OpenConfirmation << ConfirmationTitle << "Escape";
+}
+
+// The player minimises the main window while a window it waits for is open.
+// Most managers take that window along; one that leaves it on the desktop
+// (xfwm4) gets the main window back once the window is answered.
+void TestDesktops::mainWindowMinimisedWithItsWindowOpen()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString secondary = open(keys, title);
+    QVERIFY2(!secondary.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    QVERIFY(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), m_main})
+                .exitCode == 0);
+    QVERIFY2(waitFor([&] { return iconic(m_main); }, 15s), "the main window was not minimised");
+    // Taken along: the player comes back through the task list first.
+    if (waitFor([&] { return iconic(secondary); }, 3s))
+        QVERIFY(
+            m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), m_main})
+                .exitCode == 0);
+    QVERIFY(waitFor([&] { return !iconic(secondary); }, 15s));
+    QVERIFY(m_desktop->keys(secondary, leave));
+    QVERIFY(m_game->waitUntilGone(title));
+    QVERIFY2(waitFor([&] { return !iconic(m_main); }, 15s), "the main window stayed minimised");
+    QVERIFY(!open(title == RulesTitle ? OpenAbout : OpenRules,
+                  title == RulesTitle ? AboutTitle : RulesTitle)
+                 .isEmpty());
+}
+
+void TestDesktops::alwaysOnTheTaskList_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("playing") << QString() << MainTitle;
+    QTest::newRow("rules open") << OpenRules << RulesTitle;
+    QTest::newRow("game over") << GiveUp << GameOverTitle;
+}
+
+// A task list shows a managed window unless it asks to be skipped or is a
+// dialog of a window the list already shows (the rule of the lists of Xfce,
+// MATE and KDE). At every moment one of the game's windows is listed, the
+// game-over window too, with the main window hidden behind it.
+void TestDesktops::alwaysOnTheTaskList()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString window = keys.isEmpty() ? m_main : open(keys, title);
+    QVERIFY2(!window.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    if (title == GameOverTitle)
+        QVERIFY(m_game->waitUntilGone(MainTitle));
+    const auto listed = [&] {
+        const QStringList managed = clientList();
+        for (const QString &candidate :
+             m_desktop->visibleWindows(m_game->pid(), QStringLiteral("."))) {
+            if (!managed.contains(candidate) ||
+                hasState(candidate, QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
+                continue;
+            const QRegularExpressionMatch parent =
+                QRegularExpression(QStringLiteral("0x[0-9a-fA-F]+"))
+                    .match(property(candidate, QStringLiteral("WM_TRANSIENT_FOR")));
+            if (!parent.hasMatch() ||
+                !managed.contains(QString::number(parent.captured().toULongLong(nullptr, 16))))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY2(waitFor(listed, 15s), "no window of the game on the task list");
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)

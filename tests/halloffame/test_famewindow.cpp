@@ -174,10 +174,12 @@ private slots:
         QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::WindowMinMaxButtonsHint)));
 
+        // The window's design: each control's left, top, width and height in
+        // the window's client area, wherever in the widget tree it sits.
         const struct
         {
             const char *name;
-            QRect geometry;
+            QRect place;
             const char *text;
         } controls[] = {
             {"StaticText1", {58, 8, 296, 39}, "Десятка лучших игроков"},
@@ -199,7 +201,7 @@ private slots:
             auto *widget = topten->findChild<QWidget *>(QLatin1String(control.name));
             QVERIFY2(widget, control.name);
             QVERIFY2(widget->isVisible(), control.name);
-            QCOMPARE(widget->geometry(), control.geometry);
+            QCOMPARE(QRect(widget->mapTo(topten, QPoint(0, 0)), widget->size()), control.place);
             if (!control.text)
                 continue;
             QString text;

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -408,6 +409,36 @@ private slots:
         QVERIFY(channel(QStringLiteral("musplayer"))->Position() < 100); // from its beginning
     }
 
+    void musicTimerSleepsWhileTheMusicStandsStill()
+    {
+        start();
+        auto *timer = Form1->findChild<QTimer *>(QStringLiteral("mustimer"));
+        QAction *musicSwitch = menuItem(QStringLiteral("N9"));
+        QAction *newGame = menuItem(QStringLiteral("N1"));
+        Channel *music = channel(QStringLiteral("musplayer"));
+        QVERIFY(timer && musicSwitch && newGame && music);
+        QVERIFY(timer->isActive()); // the music plays and must loop
+
+        musicSwitch->trigger(); // off: stopped at its beginning
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+        QCOMPARE(music->Mode(), ChannelMode::Stopped);
+
+        // A new game starts the track; the woken timer stops it at its tick
+        // and sleeps again.
+        newGame->trigger();
+        QVERIFY(timer->isActive());
+        QCOMPARE(music->Mode(), ChannelMode::Playing);
+        QTRY_COMPARE_WITH_TIMEOUT(music->Mode(), ChannelMode::Stopped, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+        const qint64 stoppedAt = music->Position();
+        QVERIFY(stoppedAt > 0);
+
+        musicSwitch->trigger(); // on: from its beginning, and looping again
+        QVERIFY(timer->isActive());
+        QCOMPARE(music->Mode(), ChannelMode::Playing);
+        QVERIFY(music->Position() < stoppedAt);
+    }
+
     void musicLoops()
     {
         QVERIFY(writeFile(m_game->folder.filePath(QStringLiteral("snd/music.mid")),
@@ -423,7 +454,8 @@ private slots:
         start();
         QCOMPARE(errorBoxTexts().size(), 1);
         QCOMPARE(Form1->game().board().mothCount(), 9);
-        QTest::qWait(1200); // two music timer ticks
+        // The music loop looks once, finds nothing to play and goes to sleep.
+        QTRY_VERIFY(!partNamed<QTimer>(Form1, QStringLiteral("mustimer"))->isActive());
         menuItem(QStringLiteral("N9"))->trigger();
         menuItem(QStringLiteral("N1"))->trigger();
         QCOMPARE(errorBoxTexts().size(), 1);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -46,6 +47,8 @@ std::optional<WindowManager> windowManagerNamed(const QString &name)
         return WindowManager::KWin;
     if (name == QLatin1String("xfwm4"))
         return WindowManager::Xfwm4;
+    if (name == QLatin1String("weston"))
+        return WindowManager::Weston;
     return std::nullopt;
 }
 
@@ -110,6 +113,8 @@ bool Desktop::start(QString *why)
     }
     m_display = u':' + QString::fromLatin1(number.trimmed());
 
+    if (m_manager == WindowManager::Weston)
+        return startCompositor(why);
     if (m_manager != WindowManager::Openbox && !startSessionBus(why))
         return false;
 
@@ -132,6 +137,8 @@ bool Desktop::start(QString *why)
     case WindowManager::Xfwm4:
         program = QStringLiteral("xfwm4");
         arguments = {QStringLiteral("--replace"), QStringLiteral("--compositor=off")};
+        break;
+    case WindowManager::Weston:
         break;
     }
     QProcessEnvironment managerEnvironment = environment();
@@ -173,12 +180,108 @@ bool Desktop::start(QString *why)
     return true;
 }
 
+// weston's desktop shell on a plain background, with nothing that moves,
+// locks or blanks the screen by itself.
+bool Desktop::startCompositor(QString *why)
+{
+    const QString runtime = m_home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile config(m_home.filePath(QStringLiteral("weston.ini")));
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write("[core]\nshell=desktop-shell.so\nidle-time=0\n"
+                     "[shell]\npanel-position=none\nbackground-color=0xff203040\n"
+                     "locking=false\nanimation=none\nclose-animation=none\n"
+                     "startup-animation=none\nfocus-animation=none\n") < 0) {
+        *why = QStringLiteral("cannot write weston.ini");
+        return false;
+    }
+    config.close();
+    m_waylandSocket = runtime + QStringLiteral("/wayland-zib");
+
+    QProcessEnvironment compositorEnvironment = QProcessEnvironment::systemEnvironment();
+    compositorEnvironment.insert(QStringLiteral("DISPLAY"), m_display);
+    compositorEnvironment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    compositorEnvironment.insert(QStringLiteral("HOME"), m_home.path());
+    compositorEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    m_windowManager.setProcessEnvironment(compositorEnvironment);
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.setStandardErrorFile(m_home.filePath(QStringLiteral("weston.log")));
+    // --debug offers the scene graph that sceneWindows reads.
+    m_windowManager.start(QStringLiteral("weston"),
+                          {QStringLiteral("--backend=x11-backend.so"),
+                           QStringLiteral("--width=1280"), QStringLiteral("--height=1024"),
+                           QStringLiteral("--use-pixman"), QStringLiteral("--socket=wayland-zib"),
+                           QStringLiteral("--debug"),
+                           QStringLiteral("--config=") + config.fileName()});
+    if (!m_windowManager.waitForStarted(10000)) {
+        *why = QStringLiteral("weston did not start: ") + m_windowManager.errorString();
+        return false;
+    }
+    // Ready once its output is in the scene graph and its X window is up.
+    const bool ready = waitFor(
+        [&] {
+            if (m_windowManager.state() == QProcess::NotRunning)
+                return true;
+            const ToolRun scene =
+                run(QStringLiteral("weston-debug"), {QStringLiteral("scene-graph")});
+            if (!scene.output.contains("Output 0"))
+                return false;
+            const QStringList windows =
+                QString::fromUtf8(run(QStringLiteral("xdotool"),
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--class"), QStringLiteral("^Weston")})
+                                      .output)
+                    .split(u'\n', Qt::SkipEmptyParts);
+            if (windows.size() != 1)
+                return false;
+            m_compositorWindow = windows.front();
+            return true;
+        },
+        60s);
+    if (!ready || m_compositorWindow.isEmpty()) {
+        *why = QStringLiteral("weston did not come up on display ") + m_display;
+        return false;
+    }
+    return true;
+}
+
 QProcessEnvironment Desktop::environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (m_waylandSocket.isEmpty())
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    else
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandSocket);
     return environment;
+}
+
+QString Desktop::qtPlatform() const
+{
+    return m_manager == WindowManager::Weston ? QStringLiteral("wayland") : QStringLiteral("xcb");
+}
+
+QList<SceneWindow> Desktop::sceneWindows() const
+{
+    // A view of a top-level window reads, in weston's scene graph:
+    //   View 0 (role xdg_toplevel, PID 4711, surface ID 15, top-level window
+    //   'Title' of app.id, 0x...):
+    //           position: (325, 282) -> (1131, 773)
+    // Views are listed layer by layer, the topmost layer and view first.
+    const QString scene = QString::fromUtf8(
+        run(QStringLiteral("weston-debug"), {QStringLiteral("scene-graph")}).output);
+    static const QRegularExpression view(
+        QStringLiteral("role xdg_toplevel, PID (\\d+),[^\n]*top-level window '([^\n]*)' of[^\n]*\n"
+                       "\\s*position: \\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)"));
+    QList<SceneWindow> windows;
+    for (const QRegularExpressionMatch &match : view.globalMatch(scene)) {
+        const QPoint topLeft(match.captured(3).toInt(), match.captured(4).toInt());
+        const QPoint end(match.captured(5).toInt(), match.captured(6).toInt());
+        windows.append({match.captured(2), match.captured(1).toLongLong(),
+                        QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()))});
+    }
+    return windows;
 }
 
 ToolRun Desktop::run(const QString &program, const QStringList &arguments,

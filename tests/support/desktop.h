@@ -1,13 +1,15 @@
-// A private X desktop for the end-to-end tests: Xvfb on a free display with
-// a window manager (openbox unless a test asks for another desktop's), and
-// the public tools that drive it (xdotool for input, ImageMagick's import for
-// screenshots).
+// A private desktop for the end-to-end tests: Xvfb on a free display with
+// a window manager (openbox unless a test asks for another desktop's) or
+// with weston, a Wayland compositor drawing into an X window, and the public
+// tools that drive it (xdotool for input, ImageMagick's import for
+// screenshots, weston-debug for what the compositor shows).
 #pragma once
 
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -40,10 +42,21 @@ enum class WindowManager
     Mutter, // GNOME's
     KWin,   // KDE's
     Xfwm4,  // Xfce's
+    Weston, // a Wayland compositor: the game runs on native Wayland
 };
 
-// The manager named "openbox", "mutter", "kwin" or "xfwm4"; nothing otherwise.
+// The manager named "openbox", "mutter", "kwin", "xfwm4" or "weston";
+// nothing otherwise.
 std::optional<WindowManager> windowManagerNamed(const QString &name);
+
+// A window as a Wayland compositor shows it: its whole surface, the title
+// bar that Qt draws included, in output coordinates.
+struct SceneWindow
+{
+    QString title;
+    qint64 pid = 0;
+    QRect frame;
+};
 
 class Desktop
 {
@@ -59,8 +72,17 @@ public:
     WindowManager manager() const { return m_manager; }
 
     QString display() const { return m_display; }
-    // The test's own environment with this display; for the game and the tools.
+    // The test's own environment with this display (and the compositor's
+    // socket); for the game and the tools.
     QProcessEnvironment environment() const;
+    // The platform the game is to use here: "xcb", or "wayland" on weston.
+    QString qtPlatform() const;
+
+    // On weston: the X window the compositor draws into, which takes the
+    // input for the Wayland windows; and the windows it shows, topmost
+    // first (a minimised window is not shown).
+    QString compositorWindow() const { return m_compositorWindow; }
+    QList<SceneWindow> sceneWindows() const;
 
     // Runs a tool on this display and waits for it, stopping it by its id at
     // the time limit.
@@ -89,6 +111,7 @@ public:
 
 private:
     bool startSessionBus(QString *why);
+    bool startCompositor(QString *why);
 
     WindowManager m_manager;
     QTemporaryDir m_home; // the manager's home, so no user settings reach the tests
@@ -97,4 +120,6 @@ private:
     QProcess m_windowManager;
     QString m_display;
     QString m_busAddress;
+    QString m_waylandSocket;
+    QString m_compositorWindow;
 };

@@ -54,8 +54,9 @@ void GameUnderTest::changeEnvironment(const QString &name, const std::optional<Q
 bool GameUnderTest::start(const QString &workingFolder)
 {
     QProcessEnvironment environment = m_desktop.environment();
-    // The test runner itself is headless; the game must use the X display.
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The test runner itself is headless; the game must use the desktop's
+    // display: the X server, or the Wayland compositor on it.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), m_desktop.qtPlatform());
     environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
     // A private runtime folder, as a desktop session would give.
     const QString runtime = m_folder.filePath(QStringLiteral("runtime"));

@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -252,6 +253,21 @@ private slots:
         QVERIFY(waitUntilActive(aboutbox1));
         actAll(back);
         QTRY_COMPARE(QApplication::activeWindow(), Form1);
+    }
+
+    void aboutTextsFitTheirLabelsWhenShown()
+    {
+        // Each text is a label sized to it; the title keeps its own height.
+        act(QStringLiteral("N11"));
+        QVERIFY(aboutbox1->isVisible());
+        for (const char *name : {"StaticText7", "StaticText1", "StaticText2", "StaticText3",
+                                 "StaticText4", "StaticText5", "Label1"}) {
+            auto *label = aboutbox1->findChild<QLabel *>(QString::fromLatin1(name));
+            QVERIFY2(label, name);
+            const QSize text = label->sizeHint();
+            QCOMPARE(label->width(), text.width());
+            QCOMPARE(label->height(), qstrcmp(name, "StaticText7") == 0 ? 27 : text.height());
+        }
     }
 
     void hallOfFameOpensForViewing()

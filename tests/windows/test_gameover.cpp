@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -155,36 +157,75 @@ private slots:
         QCOMPARE(visibleFrames(), after);
     }
 
-    void cycleRunsWhileHidden()
+    void timersSleepWhileHidden()
     {
         m_game = std::make_unique<GameFixture>();
         QVERIFY(m_game->start());
+        auto *timer1 = gover->findChild<QTimer *>(QStringLiteral("Timer1"));
+        auto *timer2 = gover->findChild<QTimer *>(QStringLiteral("Timer2"));
+        auto *giveUp = Form1->findChild<QAction *>(QStringLiteral("N15"));
+        QVERIFY(timer1 && timer2 && giveUp);
+        // Hidden, with its sound at rest: no frame is seen, no sound loops.
         QVERIFY(!gover->isVisible());
-        QCOMPARE(gover->Timer2->interval(), 100);
-        // Look after every tick of the frame timer (this connection runs
-        // after the window's own): every frame comes in turn, one at a time,
-        // with the window hidden throughout. Watching every tick, not polling,
-        // keeps a busy machine from skipping one.
-        const QList<int> start = visibleFrames();
-        QCOMPARE(start.size(), 1);
-        int expected = start[0];
-        QList<int> seen;
-        QStringList faults;
-        const QMetaObject::Connection watch = connect(gover->Timer2, &QTimer::timeout, this, [&] {
-            const QList<int> now = visibleFrames();
-            if (now.size() != 1)
-                faults << QStringLiteral("%1 frames visible at once").arg(now.size());
-            else if (now[0] != expected % 7 + 1)
-                faults << QStringLiteral("frame %1 after frame %2").arg(now[0]).arg(expected);
-            else if (!seen.contains(now[0]))
-                seen << now[0];
-            if (!now.isEmpty())
-                expected = now[0];
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(seen.size() == 7 || !faults.isEmpty(), 5000);
-        disconnect(watch);
-        QCOMPARE(faults, QStringList());
+        QVERIFY(!timer1->isActive());
+        QVERIFY(!timer2->isActive());
+
+        giveUp->trigger();
+        QVERIFY(timer1->isActive());
+        QVERIFY(timer2->isActive());
+        const QList<int> shown = visibleFrames();
+        QCOMPARE(shown.size(), 1);
+        QSignalSpy ticks(timer2, &QTimer::timeout);
+        QVERIFY(ticks.wait(5000));
+        QCOMPARE(visibleFrames(), QList<int>{shown[0] % 7 + 1}); // the moth moves on
+
+        gover->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
         QVERIFY(!gover->isVisible());
+        QVERIFY(!timer1->isActive());
+        QVERIFY(!timer2->isActive());
+    }
+
+    void reshownFrameIsWhereTheCycleHasGot()
+    {
+        m_game = std::make_unique<GameFixture>();
+        QVERIFY(m_game->start());
+        auto *giveUp = Form1->findChild<QAction *>(QStringLiteral("N15"));
+        auto *restart = gover->findChild<QPushButton *>(QStringLiteral("Button1"));
+        using std::chrono::steady_clock;
+        const auto showGover = [&](steady_clock::time_point &before,
+                                   steady_clock::time_point &after) {
+            before = steady_clock::now();
+            giveUp->trigger();
+            after = steady_clock::now();
+            return visibleFrames();
+        };
+        steady_clock::time_point before1, after1, before2, after2;
+        const QList<int> first = showGover(before1, after1);
+        QCOMPARE(first.size(), 1);
+        restart->click();
+        // Hidden for some beats of the animation: nothing happens meanwhile
+        // that could be waited for, the frames only stand still.
+        QTest::qWait(450);
+        const QList<int> second = showGover(before2, after2);
+        QCOMPARE(second.size(), 1);
+
+        // The cycle went on, a frame every 100 ms, as if it had run all along:
+        // as many steps as whole beats went by between the two showings.
+        const auto ms = [](steady_clock::duration d) {
+            return double(std::chrono::duration_cast<std::chrono::microseconds>(d).count()) /
+                   1000.0;
+        };
+        const int fewest = int(std::floor(ms(before2 - after1) / 100));
+        const int most = int(std::ceil(ms(after2 - before1) / 100));
+        const int steps = (second[0] - first[0] + 7) % 7;
+        bool fits = false;
+        for (int beats = fewest; beats <= most; ++beats)
+            fits = fits || beats % 7 == steps;
+        QVERIFY2(fits, qPrintable(QStringLiteral("%1 steps from frame %2 after %3 to %4 beats")
+                                      .arg(steps)
+                                      .arg(first[0])
+                                      .arg(fewest)
+                                      .arg(most)));
     }
 
     void soundLoopsAndResumes()

@@ -11,8 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 class TestMusicFailureBox : public QObject
 {
@@ -28,12 +30,41 @@ private slots:
                                     .arg(SoundOutput::instance().soundFont());
         QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
 
+        const QTimer *musicLoop = partNamed<QTimer>(Form1, QStringLiteral("mustimer"));
         for (int newGame = 0; newGame < 3; ++newGame) {
             menuItem(QStringLiteral("N1"))->trigger(); // "Новая"
-            QTest::qWait(1200);                        // two ticks of the music loop
+            // The loop has looked at the failed music and gone to sleep.
+            QTRY_VERIFY(!musicLoop->isActive());
         }
         QCOMPARE(errorBoxTexts(), QStringList{failure});
         QCOMPARE(SoundOutput::instance().musicSynths()->loadCount(), 1);
+        closeErrorBoxes();
+    }
+
+    // Off and on again through "Выключить" and "Включить": the switch plays
+    // the music from its start, and a font that failed it is not reported
+    // again, while the switch and the status bar still follow each press.
+    void reportedOnceAcrossMusicSwitches()
+    {
+        GameFixture game;
+        QVERIFY(writeFile(game.folder.filePath("snd/music.sf2"), SoundFixtures::brokenFont()));
+        game.start();
+        const QString failure = QStringLiteral("snd/music.mid: Cannot load the sound font %1.")
+                                    .arg(SoundOutput::instance().soundFont());
+        QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
+        QAction *musicSwitch = menuItem(QStringLiteral("N9"));
+        auto *musicPanel = Form1->findChild<QLabel *>(QStringLiteral("sbarPanel1"));
+        QVERIFY(musicSwitch && musicPanel);
+
+        for (int round = 0; round < 3; ++round) {
+            musicSwitch->trigger(); // "Выключить"
+            QCOMPARE(musicSwitch->text(), QStringLiteral("Включить"));
+            QCOMPARE(musicPanel->text(), QStringLiteral("Музыка - выкл"));
+            musicSwitch->trigger(); // "Включить"
+            QCOMPARE(musicSwitch->text(), QStringLiteral("Выключить"));
+            QCOMPARE(musicPanel->text(), QStringLiteral("Музыка - включ"));
+        }
+        QCOMPARE(errorBoxTexts(), QStringList{failure});
         closeErrorBoxes();
     }
 };

@@ -188,6 +188,61 @@ private slots:
         QVERIFY(rules->isMinimized());
     }
 
+    void mainWindowComesBackWhenItsWindowIsAnswered_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("rules") << "N8"
+                               << "rules"
+                               << "Button1";
+        QTest::newRow("about") << "N11"
+                               << "aboutbox1"
+                               << "Button1";
+        QTest::newRow("hall of fame") << "N4"
+                                      << "topten"
+                                      << "Button1";
+        QTest::newRow("exit confirmation") << "N2"
+                                           << "form2x"
+                                           << "CancelBtnx";
+    }
+    // Minimised by the player while a secondary window waits (a manager
+    // that leaves that window on the desktop alone), the main window is
+    // back on the screen once the window is answered.
+    void mainWindowComesBackWhenItsWindowIsAnswered()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, name);
+        QFETCH(QString, answer);
+        trigger(item);
+        QWidget *secondary = windowNamed(name);
+        QVERIFY(waitUntilActive(secondary));
+        Form1->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(Form1->isMinimized());
+        QVERIFY(secondary->isVisible());
+
+        QTest::mouseClick(secondary->findChild<QPushButton *>(answer), Qt::LeftButton);
+        QVERIFY(!secondary->isVisible());
+        QVERIFY(Form1->isEnabled());
+        QTRY_VERIFY(!Form1->isMinimized());
+        QVERIFY(Form1->isVisible());
+    }
+
+    // Without the main window on the screen it stays hidden when the exit
+    // confirmation asked from the game-over window is answered.
+    void hiddenMainWindowStaysHiddenWhenAnswered()
+    {
+        trigger(QStringLiteral("N15"));
+        Form1->setWindowState(Qt::WindowMinimized);
+        QTest::mouseClick(gover->Button2, Qt::LeftButton); // Выйти
+        QVERIFY(form2x->isVisible());
+        QTest::mouseClick(form2x->findChild<QPushButton *>(QStringLiteral("CancelBtnx")),
+                          Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(!Form1->isVisible());
+        QVERIFY(gover->isVisible());
+    }
+
     void hallOfFameClosedByItsButtonOnly_data()
     {
         QTest::addColumn<bool>("entry");

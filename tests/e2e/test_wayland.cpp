@@ -1,0 +1,473 @@
+// The game on native Wayland, with the title bars Qt draws itself: weston
+// (its desktop shell, drawing into an X window on Xvfb) is the compositor,
+// xdotool gives the input on weston's window and weston's scene graph tells
+// which windows are up, where and in what order. Every window opens and
+// closes, and no button of any title bar ends the game or strands it.
+#include "desktop.h"
+#include "gameundertest.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString MainTitle = QStringLiteral("Зибрунки");
+const QString RulesTitle = QStringLiteral("Правила игры");
+const QString AboutTitle = QStringLiteral("О программе");
+const QString FameTitle = QStringLiteral("Зал славы");
+const QString ConfirmationTitle = QStringLiteral("Выход из программы");
+const QString GameOverTitle = QStringLiteral("Игра окончена");
+
+// Keys on the main window that open a window (the menus through the keyboard).
+// How a window is opened from the main window: a key, or a click on a menu
+// of the menu bar (at its place in the frame Qt draws) and the keys in the
+// menu once it is on the screen; "|" waits for a submenu the same way.
+// (Alt and the menu bar's keys race with the compositor's activation.)
+struct MenuPath
+{
+    QPoint menu; // where the menu's title is, from the frame's top left
+    QString keys;
+};
+const QPoint GameMenu{25, 40};
+const QPoint CrisisMenu{118, 40};
+const QPoint HelpMenu{173, 40};
+const MenuPath OpenRules{{}, QStringLiteral("F1")};
+const MenuPath OpenAbout{HelpMenu, QStringLiteral("Down Down Return")};
+const MenuPath OpenFame{GameMenu, QStringLiteral("Down Down Return")};
+const MenuPath OpenConfirmation{GameMenu, QStringLiteral("Down Down Down Return")};
+const MenuPath GiveUp{CrisisMenu, QStringLiteral("Down Down Right | Return")};
+
+// The buttons of Qt's own title bar, right to left from the frame's right
+// edge, all on the middle of the 30 pixels of the bar.
+enum class TitleButton
+{
+    Close,
+    Maximise,
+    Minimise,
+};
+
+QPoint buttonCentre(const QRect &frame, TitleButton button)
+{
+    const int fromRight[] = {17, 40, 63};
+    return {frame.right() + 1 - fromRight[int(button)], frame.top() + 15};
+}
+
+} // namespace
+
+class TestWayland : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase() { m_desktop.reset(); }
+
+    void startUp();
+    void secondaryWindowOpensAndCloses_data();
+    void secondaryWindowOpensAndCloses();
+    void maximiseChangesNothing_data();
+    void maximiseChangesNothing();
+    void minimise_data();
+    void minimise();
+    void closeButton_data();
+    void closeButton();
+
+private:
+    void startGame();
+    std::optional<SceneWindow> shown(const QString &title) const;
+    bool waitUntilShown(const QString &title) const;
+    bool waitUntilGone(const QString &title) const;
+    bool onTopOf(const QString &upper, const QString &lower) const;
+    bool click(QPoint at) const;
+    bool waitUntilActive(const QString &title) const;
+    bool keys(const QString &title, const QString &keys) const;
+    int menusShown() const;
+    bool answer(const QString &title, const QString &keys) const;
+    bool clickTitleButton(const QString &title, TitleButton button) const;
+    QString open(const QString &title);
+    bool focusMain();
+
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<GameUnderTest> m_game;
+};
+
+void TestWayland::initTestCase()
+{
+    m_desktop = std::make_unique<Desktop>(WindowManager::Weston);
+    QString why;
+    QVERIFY2(m_desktop->start(&why), qPrintable(why));
+}
+
+void TestWayland::cleanup()
+{
+    // A compositor cuts a client off for a protocol error; Qt then says so.
+    if (m_game) {
+        const QString log = m_game->log();
+        QVERIFY2(!log.contains(QStringLiteral("Protocol error")) &&
+                     !log.contains(QStringLiteral("protocol error")),
+                 qPrintable(log));
+    }
+    stopAndCheckLog(m_game);
+}
+
+void TestWayland::startGame()
+{
+    m_game = std::make_unique<GameUnderTest>(*m_desktop);
+    QVERIFY(m_game->start());
+    QVERIFY2(waitUntilShown(MainTitle), qPrintable(m_game->log()));
+}
+
+std::optional<SceneWindow> TestWayland::shown(const QString &title) const
+{
+    for (const SceneWindow &window : m_desktop->sceneWindows())
+        if (window.pid == m_game->pid() && window.title == title)
+            return window;
+    return std::nullopt;
+}
+
+bool TestWayland::waitUntilShown(const QString &title) const
+{
+    return waitFor([&] { return !m_game->running() || shown(title); }, 60s) && shown(title);
+}
+
+bool TestWayland::waitUntilGone(const QString &title) const
+{
+    return waitFor([&] { return !shown(title); }, 30s);
+}
+
+// Above in the compositor's stacking: listed first.
+bool TestWayland::onTopOf(const QString &upper, const QString &lower) const
+{
+    int upperAt = -1;
+    int lowerAt = -1;
+    const QList<SceneWindow> windows = m_desktop->sceneWindows();
+    for (int k = 0; k < windows.size(); ++k) {
+        if (windows[k].pid != m_game->pid())
+            continue;
+        if (windows[k].title == upper && upperAt < 0)
+            upperAt = k;
+        if (windows[k].title == lower && lowerAt < 0)
+            lowerAt = k;
+    }
+    return upperAt >= 0 && lowerAt >= 0 && upperAt < lowerAt;
+}
+
+// weston follows the X pointer by its moves, not its place, and stops at
+// the output's edge: a move to the corner first puts both pointers there.
+bool TestWayland::click(QPoint at) const
+{
+    return m_desktop
+               ->run(QStringLiteral("xdotool"),
+                     {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0"),
+                      QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                      QStringLiteral("click"), QStringLiteral("1")})
+               .exitCode == 0;
+}
+
+// Qt writes the title of the active window in black, of another in grey.
+// Keys sent before the game has taken its activation in go elsewhere.
+bool TestWayland::waitUntilActive(const QString &title) const
+{
+    return waitFor(
+        [&] {
+            const std::optional<SceneWindow> window = shown(title);
+            if (!window)
+                return false;
+            const QImage shot = m_desktop->screenshot(m_desktop->compositorWindow());
+            const QRect bar = QRect(window->frame.left() + 40, window->frame.top() + 6,
+                                    window->frame.width() - 120, 18)
+                                  .intersected(shot.rect());
+            for (int y = bar.top(); y <= bar.bottom(); ++y)
+                for (int x = bar.left(); x <= bar.right(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 80)
+                        return true;
+            return false;
+        },
+        15s);
+}
+
+// The keys reach the compositor, which hands them to the window titled so
+// once it is the active one (or to the open menu, with no title).
+bool TestWayland::keys(const QString &title, const QString &keys) const
+{
+    if (!title.isEmpty() && !waitUntilActive(title))
+        return false;
+    const ToolRun focus = m_desktop->run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_desktop->compositorWindow()});
+    if (focus.exitCode != 0)
+        return false;
+    const QStringList steps = keys.split(u'|');
+    for (int step = 0; step < steps.size(); ++step) {
+        const int menusBefore = menusShown();
+        if (m_desktop
+                ->run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} +
+                                                     steps[step].split(u' ', Qt::SkipEmptyParts))
+                .exitCode != 0)
+            return false;
+        if (step + 1 < steps.size() && !waitFor([&] { return menusShown() > menusBefore; }, 15s))
+            return false;
+    }
+    return true;
+}
+
+// The key that answers the window titled so, until the window goes: a key
+// that arrives while Qt is still taking the window's activation in (or the
+// focus back into a window shown again) is lost, and sent once more.
+bool TestWayland::answer(const QString &title, const QString &keySequence) const
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!keys(title, keySequence))
+            return !shown(title);
+        if (waitFor([&] { return !shown(title); }, 10s))
+            return true;
+    }
+    return false;
+}
+
+// A button of the title bar Qt draws, once the window is active, so that
+// Qt has the window's pointer and decoration in hand.
+bool TestWayland::clickTitleButton(const QString &title, TitleButton button) const
+{
+    if (!waitUntilActive(title))
+        return false;
+    const std::optional<SceneWindow> window = shown(title);
+    return window && click(buttonCentre(window->frame, button));
+}
+
+// The game's menus open as popups of their own.
+int TestWayland::menusShown() const
+{
+    const QString scene = QString::fromUtf8(
+        m_desktop->run(QStringLiteral("weston-debug"), {QStringLiteral("scene-graph")}).output);
+    return int(scene.count(QStringLiteral("role xdg_popup, PID %1,").arg(m_game->pid())));
+}
+
+// A click on the main window's status bar makes it the active window, so
+// that keys reach it. (A click on the title would start a move.)
+bool TestWayland::focusMain()
+{
+    const std::optional<SceneWindow> main = shown(MainTitle);
+    return main && click(main->frame.bottomLeft() + QPoint(100, -8));
+}
+
+QString TestWayland::open(const QString &title)
+{
+    const MenuPath path = title == RulesTitle      ? OpenRules
+                          : title == AboutTitle    ? OpenAbout
+                          : title == FameTitle     ? OpenFame
+                          : title == GameOverTitle ? GiveUp
+                                                   : OpenConfirmation;
+    const std::optional<SceneWindow> main = shown(MainTitle);
+    if (!main || !focusMain()) {
+        qWarning("no main window to click");
+        return {};
+    }
+    if (!path.menu.isNull()) {
+        const int menusBefore = menusShown();
+        if (!click(main->frame.topLeft() + path.menu) ||
+            !waitFor([&] { return menusShown() > menusBefore; }, 15s)) {
+            qWarning("no menu opened for %s", qPrintable(title));
+            return {};
+        }
+    }
+    if (!keys(path.menu.isNull() ? MainTitle : QString(), path.keys)) {
+        qWarning("the keys %s did not get through", qPrintable(path.keys));
+        return {};
+    }
+    // A shortcut key that came while Qt was still taking the main window's
+    // activation in is lost; pressed again, it opens the window (a second
+    // press once the window is open does nothing: the main window waits).
+    for (int again = 0; again < 2 && path.menu.isNull(); ++again)
+        if (!waitFor([&] { return shown(title).has_value(); }, 10s))
+            keys(MainTitle, path.keys);
+    if (!waitUntilShown(title)) {
+        qWarning("%s did not show", qPrintable(title));
+        return {};
+    }
+    return title;
+}
+
+void TestWayland::startUp()
+{
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    // The main window alone; the other five are built hidden.
+    int gameWindows = 0;
+    for (const SceneWindow &window : m_desktop->sceneWindows())
+        gameWindows += window.pid == m_game->pid() ? 1 : 0;
+    QCOMPARE(gameWindows, 1);
+    // The client area of 485 by 354 below a menu bar, with the frame Qt draws.
+    const QRect frame = shown(MainTitle)->frame;
+    QVERIFY2(frame.width() >= 485 && frame.height() >= 354 + 30,
+             qPrintable(QStringLiteral("%1 x %2").arg(frame.width()).arg(frame.height())));
+}
+
+void TestWayland::secondaryWindowOpensAndCloses_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("rules") << RulesTitle << "Return";
+    QTest::newRow("about") << AboutTitle << "Return";
+    QTest::newRow("hall of fame") << FameTitle << "Return";
+    QTest::newRow("exit confirmation") << ConfirmationTitle << "Escape";
+    QTest::newRow("game-over") << GameOverTitle << "Return";
+}
+
+// Opened from the main window's menu, a window shows above the main window
+// (the game-over window in its place) and its way back gives the main
+// window back, taking commands again.
+void TestWayland::secondaryWindowOpensAndCloses()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(!open(title).isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    if (title == GameOverTitle)
+        QVERIFY(waitUntilGone(MainTitle));
+    else
+        QVERIFY2(waitFor([&] { return onTopOf(title, MainTitle); }, 15s),
+                 qPrintable(title + QStringLiteral(" is not above the main window")));
+    QVERIFY(answer(title, leave));
+    QVERIFY(waitUntilShown(MainTitle));
+    QVERIFY2(!open(title == AboutTitle ? RulesTitle : AboutTitle).isEmpty(),
+             "the main window takes no commands");
+    QVERIFY(m_game->running());
+}
+
+void TestWayland::maximiseChangesNothing_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("main window") << MainTitle << QString();
+    QTest::newRow("rules") << RulesTitle << "Return";
+    QTest::newRow("about") << AboutTitle << "Return";
+    QTest::newRow("hall of fame") << FameTitle << "Return";
+    QTest::newRow("exit confirmation") << ConfirmationTitle << "Escape";
+    QTest::newRow("game-over") << GameOverTitle << "Return";
+}
+
+// Every window has a fixed size: its maximise button (Qt draws one on
+// every title bar) leaves the window as it was and the game running.
+void TestWayland::maximiseChangesNothing()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    if (title != MainTitle)
+        QVERIFY2(!open(title).isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    const QRect before = shown(title)->frame;
+    QVERIFY(clickTitleButton(title, TitleButton::Maximise));
+    // Pressed twice: a second press would undo a maximise the first made.
+    QVERIFY(clickTitleButton(title, TitleButton::Maximise));
+
+    // The clicks have been handled once what the keys after them do shows.
+    if (title == MainTitle) {
+        QVERIFY(!open(RulesTitle).isEmpty());
+    } else {
+        QVERIFY(answer(title, leave));
+        QVERIFY(waitUntilShown(MainTitle));
+        QVERIFY(!open(title).isEmpty());
+    }
+    QVERIFY(m_game->running());
+    QCOMPARE(shown(title)->frame.size(), before.size());
+}
+
+void TestWayland::minimise_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("rules") << RulesTitle << "Return";
+    QTest::newRow("about") << AboutTitle << "Return";
+    QTest::newRow("hall of fame") << FameTitle << "Return";
+    QTest::newRow("exit confirmation") << ConfirmationTitle << "Escape";
+    QTest::newRow("game-over") << GameOverTitle << "Return";
+    QTest::newRow("main window") << MainTitle << QString();
+}
+
+// Qt draws a minimise button on every title bar. A window the main window
+// waits for comes back at the player's first click on the main window; the
+// game-over window, with the main window hidden, does not go at all; the
+// main window goes down as its design says, and the game runs on.
+void TestWayland::minimise()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    if (title != MainTitle)
+        QVERIFY2(!open(title).isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    QVERIFY(clickTitleButton(title, TitleButton::Minimise));
+
+    if (title == MainTitle) {
+        QVERIFY(waitUntilGone(MainTitle));
+        QVERIFY(m_game->running());
+        return;
+    }
+    if (title == GameOverTitle) {
+        // Gone for a moment at most: it is shown again at once.
+        QVERIFY2(waitUntilShown(GameOverTitle), "the game-over window stayed minimised");
+    } else {
+        QVERIFY(waitUntilGone(title));
+        const std::optional<SceneWindow> main = shown(MainTitle);
+        QVERIFY(main);
+        QVERIFY(click(main->frame.bottomLeft() + QPoint(100, -8))); // the status bar
+        QVERIFY2(waitUntilShown(title), qPrintable(title + QStringLiteral(" did not come back")));
+        QVERIFY(waitFor([&] { return onTopOf(title, MainTitle); }, 15s));
+    }
+    QVERIFY(answer(title, leave));
+    QVERIFY(waitUntilShown(MainTitle));
+    QVERIFY(m_game->running());
+}
+
+void TestWayland::closeButton_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected"); // the window then up in front
+    QTest::newRow("main window") << MainTitle << ConfirmationTitle;
+    QTest::newRow("rules") << RulesTitle << MainTitle;
+    QTest::newRow("about") << AboutTitle << MainTitle;
+    QTest::newRow("hall of fame") << FameTitle << FameTitle;
+    QTest::newRow("exit confirmation") << ConfirmationTitle << ConfirmationTitle;
+    QTest::newRow("game-over") << GameOverTitle << ConfirmationTitle;
+}
+
+// The close button asks as a close request does on X11: the rules and the
+// about window close, the main window and the game-over window ask for the
+// exit, and the hall of fame and the exit confirmation stay to be answered.
+void TestWayland::closeButton()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    if (title != MainTitle)
+        QVERIFY2(!open(title).isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    QVERIFY(clickTitleButton(title, TitleButton::Close));
+    if (expected == MainTitle) {
+        QVERIFY(waitUntilGone(title));
+        QVERIFY(!open(title == AboutTitle ? RulesTitle : AboutTitle).isEmpty());
+    } else if (expected != title) {
+        QVERIFY2(waitUntilShown(expected), qPrintable(expected + QStringLiteral(" is not up")));
+        QVERIFY(shown(title));
+        QVERIFY(answer(expected, QStringLiteral("Escape"))); // Нет
+    } else {
+        // Still there, and answered by its own key.
+        QVERIFY(answer(title,
+                       title == FameTitle ? QStringLiteral("Return") : QStringLiteral("Escape")));
+    }
+    QVERIFY(m_game->running());
+}
+
+QTEST_GUILESS_MAIN(TestWayland)
+#include "test_wayland.moc"
