@@ -12,8 +12,6 @@
 #include "wavvoice.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 
 #include <SDL.h>
 #include <fluidsynth.h>
@@ -27,12 +25,12 @@ namespace {
 // preset tables for instruments the music never plays.
 constexpr char MusicFont[] = "snd/music.sf2";
 
-// Named absolutely: it loads on a worker, whatever the current folder is then.
+// Named, like every sound file, relative to the program's folder, which is
+// the current folder for the whole run.
 QString findSoundFont()
 {
-    const QFileInfo font(QString::fromUtf8(MusicFont));
-    if (fluid_is_soundfont(QFile::encodeName(font.filePath()).constData()))
-        return font.absoluteFilePath();
+    if (fluid_is_soundfont(MusicFont))
+        return QString::fromUtf8(MusicFont);
     return {};
 }
 

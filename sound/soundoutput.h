@@ -35,7 +35,7 @@ public:
     std::unique_ptr<Voice> openVoice(const QString &fileName);
 
     const AudioDevice &device() const { return *m_device; }
-    // The music's sound font, snd/music.sf2 named absolutely; empty when it is missing.
+    // The music's sound font, snd/music.sf2; empty when it is missing.
     const QString &soundFont() const { return m_soundFont; }
     // The synthesisers for the music, with the sound font loaded or loading;
     // null when there is no device or no sound font.
