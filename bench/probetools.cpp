@@ -229,21 +229,6 @@ long residentKb(qint64 pid)
     return 0;
 }
 
-long wakeups(qint64 pid)
-{
-    long sum = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks + u'/' + task + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                sum += line.mid(24).trimmed().toLong();
-    }
-    return sum;
-}
-
 void switchMusicOff(const Desktop &desktop, const XView &screen, Window mainWindow)
 {
     const QString window = QString::number(mainWindow);

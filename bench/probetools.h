@@ -63,9 +63,6 @@ std::int64_t cpuNs(qint64 pid, qint64 thread = 0);
 // utime + stime from /proc/PID/stat, in clock ticks.
 long cpuTicks(qint64 pid);
 long residentKb(qint64 pid);
-// Voluntary context switches of all the threads of a process: how often it
-// went to sleep and was woken, near enough its wake-ups.
-long wakeups(qint64 pid);
 
 // Switches the game's music off through its menu by keyboard (Опции ›
 // Музыка › Выключить) and waits for the status bar to say so.

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -42,13 +43,54 @@ struct Idle
     double wakeupsPerSecond = 0;
 };
 
+// A thread's own counts: processor nanoseconds and voluntary switches.
+struct ThreadCounts
+{
+    std::int64_t ns = 0;
+    long woken = 0;
+};
+
+std::map<qint64, ThreadCounts> threadCounts(qint64 pid)
+{
+    std::map<qint64, ThreadCounts> counts;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ThreadCounts &thread = counts[task.toLongLong()];
+        thread.ns = cpuNs(pid, task.toLongLong());
+        QFile status(tasks + u'/' + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                thread.woken = line.mid(24).trimmed().toLong();
+    }
+    return counts;
+}
+
+// The counts of a thread that ends during the spell (the audio thread, when
+// the game closes its device after a silence) leave /proc with it, so a sum
+// taken only at both ends would lose them, even go negative. The threads are
+// read every 100 ms instead, and each counts up to its last reading; what a
+// dying thread did in its last tenth of a second is all that is missed. The
+// readings wake this process, not the one measured.
 Idle measureIdle(qint64 pid)
 {
-    const std::int64_t ns = cpuNs(pid);
-    const long woken = wakeups(pid);
-    QThread::sleep(IdleSeconds);
-    return {double(cpuNs(pid) - ns) / 1e7 / IdleSeconds,
-            double(wakeups(pid) - woken) / IdleSeconds};
+    const std::map<qint64, ThreadCounts> first = threadCounts(pid);
+    std::map<qint64, ThreadCounts> last = first;
+    for (int reading = 0; reading < IdleSeconds * 10; ++reading) {
+        QThread::msleep(100);
+        for (const auto &[thread, counts] : threadCounts(pid))
+            last[thread] = counts;
+    }
+    std::int64_t ns = 0;
+    long woken = 0;
+    for (const auto &[thread, counts] : last) {
+        const auto before = first.find(thread);
+        const ThreadCounts start = before == first.end() ? ThreadCounts{} : before->second;
+        ns += counts.ns - start.ns;
+        woken += counts.woken - start.woken;
+    }
+    return {double(ns) / 1e7 / IdleSeconds, double(woken) / IdleSeconds};
 }
 
 // Puts the files of an earlier build of the game in place of the copy's.
