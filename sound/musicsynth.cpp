@@ -20,10 +20,11 @@ std::unique_ptr<MusicSynth> MusicSynth::load(const QString &soundFont, int frame
     fluid_settings_setint(music->m_settings, "synth.lock-memory", 0);
     // Let the last notes ring out instead of cutting them at the end.
     fluid_settings_setint(music->m_settings, "player.reset-synth", 0);
-    // The game's music never sounds more than 51 voices at once; twice that
-    // leaves room for a restart over fading notes, and each voice FluidSynth
-    // keeps ready costs memory (256 by default, 2 MiB more than this).
-    fluid_settings_setint(music->m_settings, "synth.polyphony", 128);
+    // Each voice FluidSynth keeps ready costs about 10 KiB (256 by default).
+    // The game's music never sounds more than 51 at once, nor more than 64
+    // where one playing's last notes ring into the next: the music renders
+    // the same as with all 256 (tests/sound/test_musicfont).
+    fluid_settings_setint(music->m_settings, "synth.polyphony", 64);
     // Only the instruments the music selects are read into memory, not the
     // whole font; the samples are the same, so the music sounds the same.
     fluid_settings_setint(music->m_settings, "synth.dynamic-sample-loading", 1);

@@ -1,16 +1,14 @@
 #include "famefile.h"
 
 #include "famename.h"
+#include "windows1251.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <variant>
 
 namespace {
-
-constexpr char Codec[] = "windows-1251";
 
 struct NumberedRow
 {
@@ -87,8 +85,7 @@ QString decodeFameText(QByteArrayView bytes)
         if (!utf8.hasError())
             return text;
     }
-    QStringDecoder decoder(Codec);
-    return decoder.decode(table);
+    return decodeWindows1251(table);
 }
 
 QStringList splitFameLines(const QString &text)
@@ -164,10 +161,9 @@ QStringList fameLines(const FameTable &table)
 
 QByteArray encodeFameLines(const QStringList &lines)
 {
-    QStringEncoder encoder(Codec);
     QByteArray bytes;
     for (const QString &line : lines) {
-        bytes += encoder.encode(line);
+        bytes += encodeWindows1251(line);
         bytes += "\r\n";
     }
     return bytes;

@@ -1,22 +1,19 @@
 #include "famename.h"
 
 #include "famerow.h"
-
-#include <QStringDecoder>
+#include "windows1251.h"
 
 #include <bitset>
 
 namespace {
 
-// Every character Windows-1251 has a byte for, found by asking Qt's own
-// converter about each of the 256 bytes rather than keeping a table here.
+// Every character Windows-1251 has a byte for.
 std::bitset<0x10000> makeHoldableCharacters()
 {
     std::bitset<0x10000> holdable;
-    QStringDecoder decoder("windows-1251");
     for (int byte = 0; byte < 256; ++byte) {
         const char raw = char(byte);
-        const QString decoded = decoder.decode(QByteArrayView(&raw, 1));
+        const QString decoded = decodeWindows1251(QByteArrayView(&raw, 1));
         if (decoded.size() == 1 && decoded.front().isPrint())
             holdable.set(decoded.front().unicode());
     }

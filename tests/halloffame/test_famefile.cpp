@@ -3,10 +3,15 @@
 #include "famename.h"
 #include "fameranking.h"
 #include "famestore.h"
+#include "windows1251.h"
 
 #include <QDir>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <numeric>
 
 #include <sys/stat.h>
 
@@ -339,6 +344,33 @@ private slots:
                                             "c0edeeede8ecae33ae3132333030ae0d0a" // Аноним
                                             "20882020ae33ae393030ae0d0a")        // " €  "
                             + anonymousRest.repeated(7));
+    }
+
+    // The game's own code page table against the system's converter, which
+    // files written before it came through: every byte decodes alike and
+    // comes back as itself; every other character of the Basic Multilingual
+    // Plane, and a character beyond it, becomes the substitute byte, where
+    // the system's converter gives it too or drops an invisible one.
+    void codePageIsTheSystemConverters()
+    {
+        QByteArray everyByte(256, Qt::Uninitialized);
+        std::iota(everyByte.begin(), everyByte.end(), char(0));
+        const QString decoded = decodeWindows1251(everyByte);
+        QCOMPARE(decoded, QStringDecoder("windows-1251").decode(everyByte));
+        QCOMPARE(encodeWindows1251(decoded), everyByte);
+
+        QStringEncoder system("windows-1251");
+        for (char32_t code = 0; code < 0x10000; ++code) {
+            const QChar character(code);
+            if (character.isSurrogate() || decoded.contains(character))
+                continue;
+            const QByteArray theirs = system.encode(QStringView(&character, 1));
+            QVERIFY2(encodeWindows1251(QStringView(&character, 1)) == "\x1a" &&
+                         (theirs == "\x1a" || theirs.isEmpty()),
+                     qPrintable(QString::number(code, 16)));
+        }
+        const QString beyond = QStringLiteral("a\U0001F600b") + QChar(0xd800) + u'c';
+        QCOMPARE(encodeWindows1251(beyond), system.encode(beyond));
     }
 
     void writtenFileReadsBackTheSame()

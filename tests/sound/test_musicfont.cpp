@@ -1,9 +1,12 @@
 // The music's cut sound font sounds exactly like the General MIDI font it is
 // cut from: the game's music, played by the real channel on each font in a
 // process of its own and captured by SDL's disk driver, comes out the same
-// sample for sample over its first 8 s.
+// sample for sample over its first 8 s; and the whole music, rendered by
+// the game's synthesiser as its loop plays it, is the same as with every
+// voice FluidSynth can give.
 #include "channel.h"
 #include "files.h"
+#include "musicsynth.h"
 #include "soundfiles.h"
 
 #include <QCoreApplication>
@@ -56,6 +59,30 @@ int capture(const QString &font)
                : 3;
 }
 
+// The music played `times` times back to back on one synthesiser, each
+// playing by a player of its own and nothing reset in between, as the
+// music's loop does at its shortest; the last notes of a playing ring into
+// the next, where the most voices sound at once.
+QByteArray renderedBackToBack(MusicSynth &music, int times)
+{
+    const QByteArray midi = fileBytes(gameSound("music.mid"));
+    QByteArray rendered;
+    constexpr int Frames = 1024;
+    for (int playing = 0; playing < times; ++playing) {
+        fluid_player_t *player = new_fluid_player(music.synth());
+        fluid_player_add_mem(player, midi.constData(), size_t(midi.size()));
+        fluid_player_play(player);
+        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+            const qsizetype at = rendered.size();
+            rendered.resize(at + Frames * 4);
+            char *frames = rendered.data() + at;
+            fluid_synth_write_s16(music.synth(), Frames, frames, 0, 2, frames, 1, 2);
+        }
+        delete_fluid_player(player);
+    }
+    return rendered;
+}
+
 } // namespace
 
 class TestMusicFont : public QObject
@@ -106,6 +133,26 @@ private slots:
         // Not two silences: the music really played.
         const auto *samples = reinterpret_cast<const qint16 *>(cut.constData());
         QVERIFY(*std::max_element(samples, samples + cut.size() / 2) > 4000);
+    }
+
+    // The cut font at the game's settings, its few voices included, against
+    // the full font with every voice FluidSynth can give: a voice stolen
+    // for lack of room, or a note falling on a preset the cut left empty,
+    // would change the samples.
+    void wholeMusicSoundsTheSameAsWithEveryVoice()
+    {
+        const std::unique_ptr<MusicSynth> game = MusicSynth::load(musicFont(), FramesPerSecond);
+        const std::unique_ptr<MusicSynth> full =
+            MusicSynth::load(QStringLiteral(ZIB_GM_SOUND_FONT), FramesPerSecond);
+        QCOMPARE(fluid_synth_set_polyphony(full->synth(), 256), FLUID_OK);
+        QCOMPARE_LT(fluid_synth_get_polyphony(game->synth()), 256);
+
+        const QByteArray expected = renderedBackToBack(*full, 2);
+        const QByteArray rendered = renderedBackToBack(*game, 2);
+        // Two playings of the two-minute music, not an early end.
+        QCOMPARE_GT(expected.size(), 2 * 120 * qint64(FramesPerSecond) * 4);
+        QCOMPARE(rendered.size(), expected.size());
+        QVERIFY2(rendered == expected, "the music renders differently on the cut font");
     }
 };
 

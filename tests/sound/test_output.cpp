@@ -102,7 +102,7 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::newRow("two tracks") << "short.mid";
-        // The piano in the last track a player takes.
+        // The guitar in the last track a player takes.
         QTest::newRow("127 tracks") << "tracks127.mid";
     }
     void musicReachesTheDevice()

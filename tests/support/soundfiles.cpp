@@ -39,16 +39,17 @@ QByteArray shortMusic(int trackCount)
     const QByteArray tempo = hex("00 FF 51 03 07 A1 20"    // 500000 us a quarter
                                  "83 60 FF 51 03 03 D0 90" // at 480: 250000
                                  "83 60 FF 2F 00");        // end at 960
-    const QByteArray piano = hex("00 C0 00"                // piano
-                                 "00 90 45 64"             // A4 on
-                                 "83 60 45 00"             // at 480 off, running status
-                                 "00 48 64"                // C5 on
-                                 "83 60 80 48 40"          // at 960 off
-                                 "00 FF 2F 00");
+    // The music's font holds only the music's instruments.
+    const QByteArray guitar = hex("00 C0 18"                // nylon guitar
+                                  "00 90 45 64"             // A4 on
+                                  "83 60 45 00"             // at 480 off, running status
+                                  "00 48 64"                // C5 on
+                                  "83 60 80 48 40"          // at 960 off
+                                  "00 FF 2F 00");
     QList<QByteArray> tracks{tempo};
     for (int empty = 2; empty < trackCount; ++empty)
         tracks.append(hex("00 FF 2F 00"));
-    tracks.append(piano);
+    tracks.append(guitar);
     return midiFile(1, 480, tracks);
 }
 

@@ -3,7 +3,11 @@
 //   make_musicfont FULL.sf2 MUSIC.mid OUT.sf2
 // The kept presets, instruments, zones and sample headers are copied as they
 // are (only their indices and sample offsets change), so the music renders
-// the same samples. Same inputs, same bytes.
+// the same samples. The presets FluidSynth gives every channel before its
+// first program change stay as empty names: our music plays no note before
+// it, and holding a piano and a drum kit for nothing cost 0.8 MiB; a name
+// keeps FluidSynth from warning about each channel at start-up. Same inputs,
+// same bytes.
 #include "midiprograms.h"
 #include "soundfont.h"
 
@@ -46,8 +50,8 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
-        const PresetSet presets = presetsSelectedBy(readFile(argv[2]));
-        writeFile(argv[3], cutSoundFont(readFile(argv[1]), presets));
+        const PresetSet played = presetsSelectedBy(readFile(argv[2]));
+        writeFile(argv[3], cutSoundFont(readFile(argv[1]), played, channelDefaultPresets()));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "make_musicfont: %s\n", error.what());
         return 1;

@@ -106,7 +106,7 @@ PresetSet presetsSelectedBy(const std::vector<std::uint8_t> &midi)
 {
     if (!tagAt(midi, 0, "MThd"))
         throw std::runtime_error("not a standard MIDI file");
-    PresetSet presets{{0, 0}, {PercussionBank, 0}};
+    PresetSet presets;
     std::size_t at = 8 + bigEndian32(midi, 4);
     while (at + 8 <= midi.size()) {
         const std::size_t size = bigEndian32(midi, at + 4);
@@ -117,4 +117,9 @@ PresetSet presetsSelectedBy(const std::vector<std::uint8_t> &midi)
         at += 8 + size;
     }
     return presets;
+}
+
+PresetSet channelDefaultPresets()
+{
+    return {{0, 0}, {PercussionBank, 0}};
 }

@@ -11,7 +11,10 @@
 using Preset = std::pair<int, int>;
 using PresetSet = std::set<Preset>;
 
-// Every preset a program change of the file selects, plus the ones FluidSynth
-// gives every channel before any program change (bank 0 and bank 128,
-// program 0). Throws std::runtime_error on a file that is not MIDI.
+// Every preset a program change of the file selects. Throws
+// std::runtime_error on a file that is not MIDI.
 PresetSet presetsSelectedBy(const std::vector<std::uint8_t> &midi);
+
+// The presets FluidSynth gives every channel before any program change
+// (bank 0 and bank 128, program 0).
+PresetSet channelDefaultPresets();

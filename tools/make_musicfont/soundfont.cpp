@@ -186,7 +186,8 @@ void terminate(Bytes &to, const Table &table, std::size_t indexOffset, std::size
 
 } // namespace
 
-std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const PresetSet &wanted)
+std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const PresetSet &played,
+                                       const PresetSet &silent)
 {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
         std::memcmp(b.data() + 8, "sfbk", 4) != 0)
@@ -214,17 +215,19 @@ std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const
                                tableOf(b, pdta, "igen", GenSize)};
     const Table shdr = tableOf(b, pdta, "shdr", SampleSize);
 
-    // The presets, in the font's order, their zones copied as they are.
+    // The presets, in the font's order, the played ones' zones copied as they are.
     Bytes presetsOut;
     ZonesOut presetZonesOut;
     for (std::size_t p = 0; p < phdr.count; ++p) {
         const Preset preset{int(phdr.field16(p, 22)), int(phdr.field16(p, 20))};
-        if (!wanted.contains(preset))
+        const bool isPlayed = played.contains(preset);
+        if (!isPlayed && !silent.contains(preset))
             continue;
         Bytes record = phdr.record(p);
         put16(record, 24, std::uint32_t(presetZonesOut.bags.size() / BagSize));
         append(presetsOut, record);
-        copyZones(presetZones, phdr.field16(p, 24), phdr.field16(p + 1, 24), presetZonesOut);
+        if (isPlayed)
+            copyZones(presetZones, phdr.field16(p, 24), phdr.field16(p + 1, 24), presetZonesOut);
     }
     std::map<std::uint32_t, std::uint32_t> instIndex;
     collectLinks(presetZonesOut.gens, InstrumentGen, inst.count, instIndex);
