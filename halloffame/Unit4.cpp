@@ -52,7 +52,6 @@ QLabel *makeTitle(QWidget *parent, const char *name, const QString &text, const 
     QPalette palette = title->palette();
     palette.setColor(QPalette::WindowText, Qt::blue);
     title->setPalette(palette);
-    fitToWidth(title);
     return title;
 }
 
@@ -226,7 +225,12 @@ void Ttopten::FormCreate()
 {
     const QString digits = QString::number(m_level);
     levno->setText(QStringLiteral("( уровень ") + digits + QStringLiteral(" )"));
-    fitToWidth(levno);
+    // Measuring loads the titles' bold face, which a hidden window does not
+    // need yet: the window's creation opens the table unseen.
+    if (isVisible()) {
+        fitToWidth(StaticText1);
+        fitToWidth(levno);
+    }
     repaint();
     for (const QString &message : m_session.open(m_level))
         showErrorBox(message);

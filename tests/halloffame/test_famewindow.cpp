@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -224,6 +225,10 @@ private slots:
         QCOMPARE(topten->levno->font().pixelSize(), 24);
         QVERIFY(topten->levno->font().bold());
         QCOMPARE(topten->levno->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        // Whole in their boxes, however wide the face: the letters narrow.
+        for (QLabel *title : {topten->StaticText1, topten->levno})
+            QVERIFY2(QFontMetrics(title->font()).horizontalAdvance(title->text()) <= title->width(),
+                     qPrintable(title->text()));
         for (QPlainTextEdit *column : {topten->Memo1, topten->names, topten->points}) {
             QVERIFY(column->isReadOnly());
             QVERIFY(!column->isEnabled());
