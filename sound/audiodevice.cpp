@@ -14,10 +14,13 @@ constexpr int FramesPerSecond = 44100;
 constexpr int StereoChannels = 2;
 // About 23 ms: short enough for effects to start at once on a click.
 constexpr int BufferFrames = 1024;
-// Longer than the music loop's silence between two playings (up to half a
-// second, more while an effect sound holds the game), so only a game whose
-// music is off closes the device.
-constexpr int SilentSpellMs = 2000;
+// The music never rests the device between two playings: its last notes and
+// a second of reverb ring on past the loop's restart, half a second at most
+// after the end. So only a game whose music is off, or has no music, closes
+// the device. Presses within a second of the last sound still find it open;
+// a longer spell would keep SDL's audio thread waking tens of times a second
+// for a player who switched the music off.
+constexpr int SilentSpellMs = 1000;
 
 } // namespace
 
