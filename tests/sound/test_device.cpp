@@ -126,8 +126,8 @@ private slots:
     }
 
     // The game-over window opens its sound while the windows are built: made
-    // at the device's rate, it loads without resampling.
-    void gameOverSoundIsAtTheDevicesRate()
+    // in the device's own format, it loads without any conversion.
+    void gameOverSoundIsInTheDevicesFormat()
     {
         SDL_AudioSpec spec;
         Uint8 *samples = nullptr;
@@ -135,7 +135,10 @@ private slots:
         QVERIFY(SDL_LoadWAV(QFile::encodeName(gameSound("amba.wav")).constData(), &spec, &samples,
                             &bytes));
         SDL_FreeWAV(samples);
-        QCOMPARE(spec.freq, SoundOutput::instance().device().framesPerSecond());
+        const AudioDevice &device = SoundOutput::instance().device();
+        QCOMPARE(spec.freq, device.framesPerSecond());
+        QCOMPARE(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels, device.bytesPerFrame());
+        QCOMPARE(spec.format, Uint16(AUDIO_S16SYS));
     }
 
     void deviceRestsWhileNothingSounds_data()
