@@ -2,10 +2,17 @@
 // (its desktop shell, drawing into an X window on Xvfb) is the compositor,
 // xdotool gives the input on weston's window and weston's scene graph tells
 // which windows are up, where and in what order. Every window opens and
-// closes, and no button of any title bar ends the game or strands it.
+// closes, no button of any title bar ends the game or strands it, and a
+// game won as a player wins it leaves its entry in the table.
 #include "desktop.h"
+#include "files.h"
+#include "game.h"
 #include "gameundertest.h"
+#include "plans.h"
+#include "playfield.h"
+#include "screenboard.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -74,14 +81,22 @@ private slots:
     void minimise();
     void closeButton_data();
     void closeButton();
+    void wonGameIsSaved_data();
+    void wonGameIsSaved();
 
 private:
     void startGame();
+    QImage windowShot(const QString &title) const;
+    std::optional<Board> boardShown() const;
+    void winAsAPlayer(Game &model);
+    bool typeText(const QString &title, const QString &text) const;
     std::optional<SceneWindow> shown(const QString &title) const;
     bool waitUntilShown(const QString &title) const;
     bool waitUntilGone(const QString &title) const;
     bool onTopOf(const QString &upper, const QString &lower) const;
     bool click(QPoint at) const;
+    bool movePointerAside() const;
+    bool focusCompositor() const;
     bool waitUntilActive(const QString &title) const;
     bool keys(const QString &title, const QString &keys) const;
     int menusShown() const;
@@ -92,6 +107,7 @@ private:
 
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<GameUnderTest> m_game;
+    QPoint m_playfield; // the playfield picture's origin in the main window's frame
 };
 
 void TestWayland::initTestCase()
@@ -167,6 +183,27 @@ bool TestWayland::click(QPoint at) const
                .exitCode == 0;
 }
 
+bool TestWayland::movePointerAside() const
+{
+    return m_desktop
+               ->run(QStringLiteral("xdotool"),
+                     {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")})
+               .exitCode == 0;
+}
+
+// Keys reach the compositor while weston's window has the X keyboard focus,
+// which the desktop gave it for good.
+bool TestWayland::focusCompositor() const
+{
+    const ToolRun focused =
+        m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    const bool onCompositor =
+        QString::fromUtf8(focused.output).trimmed() == m_desktop->compositorWindow();
+    if (!onCompositor)
+        qWarning("weston's window lost the X keyboard focus");
+    return onCompositor;
+}
+
 // Qt writes the title of the active window in black, of another in grey.
 // Keys sent before the game has taken its activation in go elsewhere.
 bool TestWayland::waitUntilActive(const QString &title) const
@@ -193,12 +230,12 @@ bool TestWayland::waitUntilActive(const QString &title) const
 // once it is the active one (or to the open menu, with no title).
 bool TestWayland::keys(const QString &title, const QString &keys) const
 {
+    // Qt may leave its title bar grey when a window it hid handed the
+    // focus back (it skips a repaint of the bar): the keys go all the same,
+    // and the caller looks for what they do.
     if (!title.isEmpty() && !waitUntilActive(title))
-        return false;
-    const ToolRun focus = m_desktop->run(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_desktop->compositorWindow()});
-    if (focus.exitCode != 0)
+        qWarning("%s looks inactive; the keys go all the same", qPrintable(title));
+    if (!focusCompositor())
         return false;
     const QStringList steps = keys.split(u'|');
     for (int step = 0; step < steps.size(); ++step) {
@@ -467,6 +504,134 @@ void TestWayland::closeButton()
                        title == FameTitle ? QStringLiteral("Return") : QStringLiteral("Escape")));
     }
     QVERIFY(m_game->running());
+}
+
+// The window as the compositor shows it, its title bar included.
+QImage TestWayland::windowShot(const QString &title) const
+{
+    const std::optional<SceneWindow> window = shown(title);
+    if (!window)
+        return {};
+    return m_desktop->screenshot(m_desktop->compositorWindow()).copy(window->frame);
+}
+
+std::optional<Board> TestWayland::boardShown() const
+{
+    return boardOnScreen(windowShot(MainTitle), m_playfield);
+}
+
+// Reads the board off the screen, plans a win on it with the rules core and
+// clicks the plan's pieces one by one, each once the screen shows what the
+// press before it left. The model plays along and ends won.
+void TestWayland::winAsAPlayer(Game &model)
+{
+    // The compositor draws the pointer into the picture: it waits in the
+    // screen's corner, away from the board, whenever the board is read.
+    QVERIFY(movePointerAside());
+    std::optional<QPoint> origin;
+    QVERIFY2(waitFor([&] { return (origin = findPlayfield(windowShot(MainTitle))).has_value(); },
+                     30s),
+             "no whole board in the main window");
+    m_playfield = *origin;
+    const std::optional<Board> dealt = boardShown();
+    QVERIFY(dealt);
+    model.startFrom(*dealt);
+    // The main window stays where it is for the whole game.
+    const std::optional<SceneWindow> main = shown(MainTitle);
+    QVERIFY(main);
+    const std::optional<Plan> plan = planWin(model.board());
+    QVERIFY2(plan, qPrintable(QStringLiteral("no winning plan for\n") +
+                              QString::fromStdString(dealt->toText())));
+
+    for (const Cell cell : plan->presses) {
+        PressView unseen;
+        model.press(Game::Button::Left, cell, unseen);
+        QVERIFY(click(main->frame.topLeft() + m_playfield +
+                      PlayfieldControl::cellSquare(cell).center()));
+        QVERIFY(movePointerAside());
+        // The won board is shown grey behind the hall of fame.
+        if (model.isWon())
+            break;
+        std::optional<Board> seen;
+        QVERIFY2(waitFor([&] { return (seen = boardShown()) == model.board(); }, 30s),
+                 qPrintable(QStringLiteral("expected\n%1the screen shows\n%2")
+                                .arg(QString::fromStdString(model.board().toText()),
+                                     seen ? QString::fromStdString(seen->toText())
+                                          : QStringLiteral("no board"))));
+    }
+    QVERIFY(model.isWon());
+}
+
+// Typed on the keyboard, a character after another, once the window is the
+// active one.
+bool TestWayland::typeText(const QString &title, const QString &text) const
+{
+    if (!waitUntilActive(title))
+        return false;
+    return focusCompositor() &&
+           m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("type"), text}).exitCode == 0;
+}
+
+void TestWayland::wonGameIsSaved_data()
+{
+    QTest::addColumn<bool>("frameButtons");
+    QTest::newRow("entered and closed") << false;
+    QTest::newRow("maximised and minimised before the entry") << true;
+}
+
+// A game won as a player wins it: pieces clicked on the board, the name
+// typed in Cyrillic and entered with Enter, the hall of fame closed with
+// "Закрыть" (Enter on it, where the entry leaves the focus). The table beside
+// the program then holds the entry with its level and score. The hall of
+// fame's maximise button once cut the game off here with the result in it:
+// pressed twice (a second press would undo a maximise the first made), and
+// the window then minimised and brought back, the name typed before is still
+// entered and saved.
+void TestWayland::wonGameIsSaved()
+{
+    QFETCH(bool, frameButtons);
+    const QString name = QStringLiteral("Аня Ёлкина");
+    m_game = std::make_unique<GameUnderTest>(*m_desktop);
+    // A table that went to the player's folder would be looked for in vain;
+    // it must not reach the real home either.
+    const QString dataFolder = m_game->programFolder() + QStringLiteral("/data");
+    m_game->changeEnvironment(QStringLiteral("XDG_DATA_HOME"), dataFolder);
+    QVERIFY(m_game->start());
+    QVERIFY2(waitUntilShown(MainTitle), qPrintable(m_game->log()));
+    const QString table = m_game->programFolder() + QStringLiteral("/fame/fame0");
+    const QString before = fromWindows1251(fileBytes(table));
+    QVERIFY2(!before.isEmpty() && !before.contains(name), qPrintable(before));
+
+    Game model;
+    winAsAPlayer(model);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitUntilShown(FameTitle), "no hall of fame after the win");
+    QVERIFY(typeText(FameTitle, name));
+
+    if (frameButtons) {
+        QVERIFY(clickTitleButton(FameTitle, TitleButton::Maximise));
+        QVERIFY(clickTitleButton(FameTitle, TitleButton::Maximise));
+        QVERIFY(clickTitleButton(FameTitle, TitleButton::Minimise));
+        QVERIFY(waitUntilGone(FameTitle));
+        QVERIFY2(m_game->running(), qPrintable(m_game->log()));
+        const std::optional<SceneWindow> main = shown(MainTitle);
+        QVERIFY(main);
+        QVERIFY(click(main->frame.bottomLeft() + QPoint(100, -8))); // the status bar
+        QVERIFY2(waitUntilShown(FameTitle), "the hall of fame did not come back");
+    }
+
+    QVERIFY(keys(FameTitle, QStringLiteral("Return"))); // the name
+    QVERIFY(answer(FameTitle, QStringLiteral("Return"))); // Закрыть
+    QVERIFY2(m_game->running(), qPrintable(m_game->log()));
+
+    const QString saved = fromWindows1251(fileBytes(table));
+    const QString entry = QStringLiteral("%1®0®%2®").arg(name).arg(model.score());
+    QVERIFY2(saved.split(QStringLiteral("\r\n")).contains(entry),
+             qPrintable(QStringLiteral("no \"%1\" in\n%2").arg(entry, saved)));
+    QVERIFY2(!QDir(dataFolder).exists(), "a table went to the player's folder");
+    // The main window takes commands again.
+    QVERIFY(!open(RulesTitle).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWayland)

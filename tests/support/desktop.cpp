@@ -90,11 +90,14 @@ bool Desktop::start(QString *why)
 {
     // -displayfd lets the server pick a free display and say which once it
     // accepts connections, so parallel tests never collide or race.
+    // -noreset keeps what is set before the first lasting client comes (the
+    // keyboard layout): by default the server starts afresh whenever its
+    // last client leaves.
     m_xvfb.setStandardErrorFile(QProcess::nullDevice());
     m_xvfb.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_xvfb.waitForStarted(10000)) {
         *why = QStringLiteral("Xvfb did not start: ") + m_xvfb.errorString();
         return false;
@@ -199,6 +202,16 @@ bool Desktop::startCompositor(QString *why)
     config.close();
     m_waylandSocket = runtime + QStringLiteral("/wayland-zib");
 
+    // A Russian player's keyboard, so that names are typed in Cyrillic as
+    // they would be. weston takes the layout off the X server once, when it
+    // starts, and never follows xdotool's passing remaps of spare keys; with
+    // the layout on the server, xdotool finds each letter on its own key.
+    if (run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("ru")})
+            .exitCode != 0) {
+        *why = QStringLiteral("setxkbmap could not set the Russian layout");
+        return false;
+    }
+
     QProcessEnvironment compositorEnvironment = QProcessEnvironment::systemEnvironment();
     compositorEnvironment.insert(QStringLiteral("DISPLAY"), m_display);
     compositorEnvironment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -241,6 +254,16 @@ bool Desktop::startCompositor(QString *why)
         60s);
     if (!ready || m_compositorWindow.isEmpty()) {
         *why = QStringLiteral("weston did not come up on display ") + m_display;
+        return false;
+    }
+    // The X keyboard focus, for the keys to reach weston, given once and for
+    // good before any Wayland window is up: at every new X focus weston takes
+    // the keyboard from its active window to give it back, and now and then
+    // gives it back to nobody.
+    if (run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_compositorWindow})
+            .exitCode != 0) {
+        *why = QStringLiteral("weston's window took no keyboard focus");
         return false;
     }
     return true;

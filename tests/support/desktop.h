@@ -1,8 +1,9 @@
 // A private desktop for the end-to-end tests: Xvfb on a free display with
 // a window manager (openbox unless a test asks for another desktop's) or
-// with weston, a Wayland compositor drawing into an X window, and the public
-// tools that drive it (xdotool for input, ImageMagick's import for
-// screenshots, weston-debug for what the compositor shows).
+// with weston, a Wayland compositor drawing into an X window, with a Russian
+// keyboard, and the public tools that drive it (xdotool for input,
+// ImageMagick's import for screenshots, weston-debug for what the
+// compositor shows).
 #pragma once
 
 #include <QImage>
