@@ -430,13 +430,14 @@ private slots:
         QCOMPARE(music->Mode(), ChannelMode::Playing);
         QTRY_COMPARE_WITH_TIMEOUT(music->Mode(), ChannelMode::Stopped, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
-        const qint64 stoppedAt = music->Position();
-        QVERIFY(stoppedAt > 0);
 
-        musicSwitch->trigger(); // on: from its beginning, and looping again
+        // On: from its beginning, and looping again. The tick may have come
+        // before the device, opened again for the new game, played anything,
+        // so where it stopped is not asked.
+        musicSwitch->trigger();
         QVERIFY(timer->isActive());
         QCOMPARE(music->Mode(), ChannelMode::Playing);
-        QVERIFY(music->Position() < stoppedAt);
+        QVERIFY(music->Position() < 100);
     }
 
     void musicLoops()
