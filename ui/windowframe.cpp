@@ -1,9 +1,10 @@
 // The frame a window's flags give, told to the window manager in full on
-// X11, and the requests of a frame (maximise, fullscreen, a minimise that
-// would leave nothing of the game on the screen) turned down on every
+// X11, and the requests of a frame (maximise, fullscreen, a minimise or a
+// roll-up that would leave nothing of the game to use) turned down on every
 // platform, Qt's own Wayland title bars included.
 #include "windowframe.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
@@ -149,11 +151,36 @@ void unshade(QWidget *window)
     xcb_flush(connection);
 }
 
-class FrameKeeper : public QObject
+bool isShaded(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->internalWinId())
+        return false;
+    const xcb_atom_t state = atomNamed(connection, "_NET_WM_STATE");
+    const xcb_atom_t shaded = atomNamed(connection, "_NET_WM_STATE_SHADED");
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, xcb_window_t(window->internalWinId()), state, XCB_ATOM_ATOM,
+                         0, 32),
+        nullptr);
+    if (!reply)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+    const auto *end = atoms + xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+    const bool found = std::find(atoms, end, shaded) != end;
+    std::free(reply);
+    return found;
+}
+
+class FrameKeeper : public QObject, public QAbstractNativeEventFilter
 {
 public:
     FrameKeeper(QWidget *window, QWidget *owner) : QObject(window), m_window(window), m_owner(owner)
     {
+        // Only a secondary window can be all there is of the game; only the
+        // manager of an X display rolls windows up.
+        if (owner && x11Connection())
+            qApp->installNativeEventFilter(this);
     }
 
     std::optional<QRect> lastPlace() const { return m_lastPlace; }
@@ -199,6 +226,31 @@ protected:
         return false;
     }
 
+    // A window rolled up to its title takes no keys; while it is all there
+    // is of the game, that leaves the player only the strip. Qt tells no
+    // window about shading, so the manager's change of the window's state
+    // is caught on its way in.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+        if (m_stateAtom == XCB_ATOM_NONE || change->atom != m_stateAtom ||
+            change->window != xcb_window_t(m_window->internalWinId()) || !mustStayOnScreen())
+            return false;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (mustStayOnScreen() && isShaded(m_window))
+                    bringToFront(m_window);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
 private:
     void beforeMapping()
     {
@@ -209,6 +261,9 @@ private:
         }
         writeMotifHints(m_window);
         watchStateRequests();
+        if (xcb_connection_t *connection = x11Connection();
+            connection && m_owner && m_stateAtom == XCB_ATOM_NONE)
+            m_stateAtom = atomNamed(connection, "_NET_WM_STATE");
     }
 
     // Qt's own Wayland title bar draws minimise, maximise and close on every
@@ -287,6 +342,7 @@ private:
     bool m_remapping = false;
     bool m_stretched = false; // grown while a Wayland compositor holds it maximised
     bool m_askingForNormal = false;
+    xcb_atom_t m_stateAtom = XCB_ATOM_NONE;
 };
 
 FrameKeeper *keeperOf(const QWidget *window)

@@ -5,6 +5,7 @@
 // requests, close requests and the game's entry in a task list. Read back
 // from the X server as the manager left it.
 #include "desktop.h"
+#include "extraframebuttons.h"
 #include "gameundertest.h"
 
 #include <QRegularExpression>
@@ -64,6 +65,8 @@ private slots:
     void mainWindowMinimisedWithItsWindowOpen();
     void alwaysOnTheTaskList_data();
     void alwaysOnTheTaskList();
+    void buttonsTheDesignDoesNotGive_data();
+    void buttonsTheDesignDoesNotGive();
 
 private:
     bool hasState(const QString &window, const QString &state) const;
@@ -76,6 +79,8 @@ private:
     QStringList stacking() const; // bottom to top, decimal ids
     QString activeWindow() const;
     bool iconic(const QString &window) const;
+    QRect frame(const QString &window) const;
+    bool pressAt(QPoint onScreen) const;
 
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<GameUnderTest> m_game;
@@ -671,6 +676,199 @@ void TestDesktops::alwaysOnTheTaskList()
         return false;
     };
     QVERIFY2(waitFor(listed, 15s), "no window of the game on the task list");
+}
+
+// The window with its frame on the screen: the client area as the X server
+// has it, grown by the frame the manager reports around it.
+QRect TestDesktops::frame(const QString &window) const
+{
+    const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    auto value = [&](const QString &key) {
+        return QRegularExpression(key + QStringLiteral(":\\s*(-?\\d+)"))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    const QRect client(value(QStringLiteral("Absolute upper-left X")),
+                       value(QStringLiteral("Absolute upper-left Y")),
+                       value(QStringLiteral("Width")), value(QStringLiteral("Height")));
+    // left, right, top, bottom
+    const QStringList extents = property(window, QStringLiteral("_NET_FRAME_EXTENTS"))
+                                    .section(u'=', 1)
+                                    .split(u',', Qt::SkipEmptyParts);
+    if (extents.size() != 4)
+        return client;
+    return client.adjusted(-extents[0].toInt(), -extents[2].toInt(), extents[1].toInt(),
+                           extents[3].toInt());
+}
+
+bool TestDesktops::pressAt(QPoint onScreen) const
+{
+    return m_desktop
+               ->run(QStringLiteral("xdotool"),
+                     {QStringLiteral("mousemove"), QString::number(onScreen.x()),
+                      QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1")})
+               .exitCode == 0;
+}
+
+namespace {
+
+struct GameWindow
+{
+    const char *row;
+    QString keys; // empty: the main window
+    QString title;
+    QString leave;
+};
+
+// Each window's way in and out, once.
+const GameWindow GameWindows[] = {
+    {"main window", QString(), MainTitle, QString()},
+    {"exit confirmation", OpenConfirmation, ConfirmationTitle, QStringLiteral("Escape")},
+    {"game-over", GiveUp, GameOverTitle, QStringLiteral("Return")},
+    {"hall of fame", OpenFame, FameTitle, QStringLiteral("Return")},
+    {"rules", OpenRules, RulesTitle, QStringLiteral("Return")},
+    {"about", OpenAbout, AboutTitle, QStringLiteral("Return")},
+};
+
+} // namespace
+
+void TestDesktops::buttonsTheDesignDoesNotGive_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<ButtonEffect>("effect");
+    const QString manager = qEnvironmentVariable("ZIB_WINDOW_MANAGER", QStringLiteral("openbox"));
+    bool anyDrawn = false;
+    for (const ExtraButton &button : ExtraButtons) {
+        if (manager != QLatin1String(button.manager))
+            continue;
+        anyDrawn = true;
+        for (const GameWindow &window : GameWindows)
+            if (qstrcmp(window.row, button.window) == 0)
+                QTest::addRow("%s, %s", button.window, button.button)
+                    << window.keys << window.title << window.leave << button.place << button.effect;
+    }
+    if (!anyDrawn)
+        QTest::newRow("none drawn")
+            << QString() << QString() << QString() << QPoint() << ButtonEffect::Nothing;
+}
+
+// Each button a manager shows beyond the design, pressed once as a player
+// would: it does what the table says, and no more. The window keeps its
+// size, its way back works, and afterwards the game takes commands again.
+void TestDesktops::buttonsTheDesignDoesNotGive()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    QFETCH(QPoint, place);
+    QFETCH(ButtonEffect, effect);
+    if (title.isEmpty())
+        QSKIP("this manager draws no button the design does not give");
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString window = keys.isEmpty() ? m_main : open(keys, title);
+    QVERIFY2(!window.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    QVERIFY(waitFor([&] { return activeWindow() == window; }, 15s));
+    const QRect before = frame(window);
+    const QPoint button(place.x() < 0 ? before.right() + 1 + place.x() : before.left() + place.x(),
+                        before.top() + place.y());
+    const QImage screen = m_desktop->screenshot(QStringLiteral("root"));
+    // Something is drawn where the table places the button, not a bare title bar.
+    const QImage atButton = screen.copy(QRect(button - QPoint(6, 6), QSize(13, 13)));
+    bool drawn = false;
+    for (int y = 0; y < atButton.height(); ++y)
+        for (int x = 0; x < atButton.width(); ++x)
+            drawn = drawn || atButton.pixel(x, y) != atButton.pixel(0, 0);
+    QVERIFY2(drawn, "no button where the table places it");
+    const QRect underButton(button + QPoint(-20, 10), QSize(120, 80));
+    const QImage screenBefore = screen.copy(underButton);
+
+    QVERIFY(pressAt(button));
+    QVERIFY(m_desktop->settle(window));
+    const QString shaded = QStringLiteral("_NET_WM_STATE_SHADED");
+    switch (effect) {
+    case ButtonEffect::Nothing:
+    case ButtonEffect::Refused:
+        break;
+    case ButtonEffect::Minimises:
+        QVERIFY2(waitFor([&] { return iconic(window); }, 10s), "the window was not minimised");
+        QVERIFY(
+            m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), m_main})
+                .exitCode == 0);
+        if (!waitFor([&] { return !iconic(window) && activeWindow() == window; }, 5s))
+            QVERIFY(m_desktop->click(m_main, {240, 5}));
+        break;
+    case ButtonEffect::Shades:
+        QVERIFY2(waitFor([&] { return hasState(window, shaded); }, 10s),
+                 "the window was not rolled up");
+        if (window != m_main) {
+            QVERIFY(m_desktop->click(m_main, {240, 150}));
+        } else {
+            QVERIFY(pressAt(button));
+        }
+        break;
+    case ButtonEffect::AsksToExit: {
+        const QString confirmation = m_game->waitForWindow(ConfirmationTitle);
+        QVERIFY2(!confirmation.isEmpty(), "no exit confirmation");
+        QVERIFY(m_desktop->keys(confirmation, QStringLiteral("Escape")));
+        QVERIFY(m_game->waitUntilGone(ConfirmationTitle));
+        break;
+    }
+    case ButtonEffect::OpensWindowMenu:
+        QVERIFY2(waitFor(
+                     [&] {
+                         return m_desktop->screenshot(QStringLiteral("root")).copy(underButton) !=
+                                screenBefore;
+                     },
+                     10s),
+                 "no menu under the button");
+        QVERIFY(
+            m_desktop
+                ->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")})
+                .exitCode == 0);
+        QVERIFY2(waitFor(
+                     [&] {
+                         return m_desktop->screenshot(QStringLiteral("root")).copy(underButton) ==
+                                screenBefore;
+                     },
+                     10s),
+                 "the menu stayed open");
+        break;
+    }
+
+    // Back as it was: up, unrolled, at its size, in front.
+    const bool back = waitFor(
+        [&] {
+            return !iconic(window) && !hasState(window, shaded) && frame(window) == before &&
+                   activeWindow() == window;
+        },
+        20s);
+    QVERIFY2(back,
+             qPrintable(QStringLiteral("%1: iconic %2, state %3, frame %4,%5 %6x%7, active %8")
+                            .arg(title)
+                            .arg(iconic(window))
+                            .arg(property(window, QStringLiteral("_NET_WM_STATE")))
+                            .arg(frame(window).x())
+                            .arg(frame(window).y())
+                            .arg(frame(window).width())
+                            .arg(frame(window).height())
+                            .arg(activeWindow())));
+    QVERIFY(m_game->running());
+    QCOMPARE(m_desktop->visibleWindows(m_game->pid(), ConfirmationTitle).isEmpty(),
+             title != ConfirmationTitle);
+    if (!leave.isEmpty()) {
+        QVERIFY(m_desktop->keys(window, leave));
+        QVERIFY(m_game->waitUntilGone(title));
+        m_main = m_game->waitForWindow(MainTitle);
+        QVERIFY(!m_main.isEmpty());
+    }
+    // The main window takes commands: F1 opens the rules.
+    QVERIFY(!open(OpenRules, RulesTitle).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)
