@@ -399,14 +399,18 @@ void TestDesktops::minimisedWindowComesBack()
     QVERIFY(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), m_main})
                 .exitCode == 0);
     QVERIFY(waitFor([&] { return !iconic(m_main); }, 15s));
-    if (activeWindow() != secondary)
+    const auto back = [&] {
+        return !iconic(secondary) && !iconic(m_main) && activeWindow() == secondary;
+    };
+    // On a loaded machine openbox has been seen to leave no window active
+    // after the first click, the dialog already back in front: the player
+    // clicks again, as anyone would.
+    for (int click = 0; click < 3 && !waitFor(back, click == 0 ? 1s : 7s); ++click)
         QVERIFY(m_desktop->click(m_main, {240, 5}));
-    const bool back = waitFor(
-        [&] { return !iconic(secondary) && !iconic(m_main) && activeWindow() == secondary; }, 20s);
-    QVERIFY2(back, qPrintable(QStringLiteral("%1 iconic %2, active %3")
-                                  .arg(title)
-                                  .arg(iconic(secondary))
-                                  .arg(activeWindow())));
+    QVERIFY2(waitFor(back, 7s), qPrintable(QStringLiteral("%1 iconic %2, active %3")
+                                               .arg(title)
+                                               .arg(iconic(secondary))
+                                               .arg(activeWindow())));
     QVERIFY(m_desktop->keys(secondary, leave));
     QVERIFY(m_game->waitUntilGone(title));
     // The main window takes commands again: F1 opens the rules.
