@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -108,7 +109,7 @@ QString joinedLines(const QStringList &lines)
 Ttopten::Ttopten(int level, QWidget *mainWindow)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowStaysOnTopHint),
-      m_mainWindow(mainWindow), m_level(level)
+      m_mainWindow(mainWindow), m_session(m_tables, level)
 {
     topten = this;
     setObjectName(QStringLiteral("topten"));
@@ -207,23 +208,21 @@ void Ttopten::closeEvent(QCloseEvent *event)
 
 // ---- Opening ---------------------------------------------------------------
 
-void Ttopten::offerEntry(int level, int points)
+void Ttopten::offerEntry(int level, qint64 points)
 {
     m_session.offerEntry(level, points);
-    m_level = level;
     showWindow(this);
 }
 
 void Ttopten::showTable(int level)
 {
-    m_session.viewOnly();
-    m_level = level;
+    m_session.viewOnly(level);
     showWindow(this);
 }
 
 void Ttopten::FormCreate()
 {
-    const QString digits = QString::number(m_level);
+    const QString digits = QString::number(m_session.level());
     levno->setText(QStringLiteral("( уровень ") + digits + QStringLiteral(" )"));
     // Measuring loads the titles' bold face, which a hidden window does not
     // need yet: the window's creation opens the table unseen.
@@ -232,7 +231,7 @@ void Ttopten::FormCreate()
         fitToWidth(levno);
     }
     repaint();
-    for (const QString &message : m_session.open(m_level))
+    for (const QString &message : m_session.open())
         showErrorBox(message);
     showDisplayedTable();
 
@@ -248,11 +247,11 @@ void Ttopten::showDisplayedTable()
 {
     // All names, then all points.
     QStringList columnLines;
-    for (const FameRow &row : m_session.displayedTable)
+    for (const FameRow &row : m_session.displayedTable())
         columnLines.append(row.name);
     names->setPlainText(joinedLines(columnLines));
     columnLines.clear();
-    for (const FameRow &row : m_session.displayedTable)
+    for (const FameRow &row : m_session.displayedTable())
         columnLines.append(row.points);
     points->setPlainText(joinedLines(columnLines));
 }
@@ -336,6 +335,14 @@ void Ttopten::offerRetryOrLeave(const QString &message)
             else
                 leaveWithoutSaving();
         });
+    });
+    // Escape puts the box away, and with it only the question: the hall of
+    // fame stays open with its entry, and "Закрыть" asks again.
+    auto *escape = new QShortcut(QKeySequence::Cancel, box);
+    connect(escape, &QShortcut::activated, box, [this, box] {
+        m_saveFailedBox = nullptr;
+        box->hide();
+        box->deleteLater();
     });
     m_saveFailedBox = box;
     box->show();

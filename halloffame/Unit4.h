@@ -27,7 +27,7 @@ public:
 
     // The hand-off from a won game: shows the table of its level and offers
     // the entry of its points there, if they reach the table.
-    void offerEntry(int level, int points);
+    void offerEntry(int level, qint64 points);
     // Shows the table of a level for viewing: no entry is offered.
     void showTable(int level);
 
@@ -70,8 +70,8 @@ private:
     void finishClosing();
 
     QWidget *m_mainWindow;
-    int m_level; // the level whose table the next opening shows
-    FameSession m_session;
+    FameFiles m_tables;
+    FameSession m_session; // holds the level whose table the next opening shows
     QPointer<QMessageBox> m_saveFailedBox;
 };
 

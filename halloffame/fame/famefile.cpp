@@ -22,6 +22,8 @@ std::variant<FameRow, QString> cutFameLine(const QString &line)
 {
     if (line.isEmpty())
         return QStringLiteral("an empty line");
+    if (line.size() > FameLineLimit)
+        return QStringLiteral("a line longer than a row can be");
     const qsizetype first = line.indexOf(FameSeparator);
     const qsizetype second = first < 0 ? -1 : line.indexOf(FameSeparator, first + 1);
     const qsizetype third = second < 0 ? -1 : line.indexOf(FameSeparator, second + 1);
@@ -79,13 +81,24 @@ QString cannotOpenMessage(const QString &path)
 QString decodeFameText(QByteArrayView bytes)
 {
     const QByteArrayView table = tableBytes(bytes);
-    if (table.contains(QByteArrayView("\xc2\xae"))) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString text = utf8.decode(table);
-        if (!utf8.hasError())
-            return text;
+    QString text;
+    qsizetype start = 0;
+    while (start < table.size()) {
+        qsizetype end = start;
+        while (end < table.size() && table.at(end) != '\r' && table.at(end) != '\n')
+            ++end;
+        // The line with its end: CR LF, a lone CR or a lone LF.
+        if (end < table.size())
+            end += table.sliced(end).startsWith("\r\n") ? 2 : 1;
+        const QByteArrayView line = table.sliced(start, end - start);
+        // A byte-order mark is dropped only at the start of the file.
+        QStringDecoder utf8(QStringDecoder::Utf8, start == 0 ? QStringDecoder::Flag::Default
+                                                             : QStringDecoder::Flag::ConvertInitialBom);
+        QString decoded = utf8.decode(line);
+        text += utf8.hasError() ? decodeWindows1251(line) : decoded;
+        start = end;
     }
-    return decodeWindows1251(table);
+    return text;
 }
 
 QStringList splitFameLines(const QString &text)
@@ -127,6 +140,7 @@ FameReading tableFromFameLines(const QStringList &lines, const QString &levelDig
         }
         auto cut = cutFameLine(lines.at(line - 1));
         if (auto *row = std::get_if<FameRow>(&cut)) {
+            // A row is made only of whole points: the value goes with it.
             const qint64 points = *wholePoints(row->points);
             good.push_back({std::move(*row), points, line});
         } else {
@@ -144,8 +158,22 @@ FameReading tableFromFameLines(const QStringList &lines, const QString &levelDig
     }
 
     reading.table = defaultFameTable(levelDigits);
-    std::transform(good.begin(), good.end(), reading.table.begin(),
-                   [](NumberedRow &numbered) { return std::move(numbered.row); });
+    reading.points.fill(0);
+    for (std::size_t place = 0; place < good.size(); ++place) {
+        reading.table[place] = std::move(good[place].row);
+        reading.points[place] = good[place].points;
+    }
+    return reading;
+}
+
+FameReading readFameTable(QByteArrayView bytes, const QString &levelDigits)
+{
+    if (bytes.size() <= FameFileByteLimit)
+        return tableFromFameLines(splitFameLines(decodeFameText(bytes)), levelDigits);
+    FameReading reading;
+    reading.table = defaultFameTable(levelDigits);
+    reading.points.fill(0);
+    reading.damage = FameDamage{0, QStringLiteral("larger than ten rows can be")};
     return reading;
 }
 

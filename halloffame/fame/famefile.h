@@ -2,6 +2,7 @@
 // field ended by "®", in Windows-1251 with CR LF line ends.
 #pragma once
 
+#include "famename.h"
 #include "famerow.h"
 
 #include <QByteArray>
@@ -16,12 +17,21 @@ QString cannotOpenMessage(const QString &path); // "Cannot open file ..."
 
 // ---- Reading ---------------------------------------------------------------
 
-// The first ten lines, the only ones a table uses, as text: Windows-1251, as
-// the game writes it; or UTF-8, as any text editor saves a table it was
-// given, when those lines are valid UTF-8 holding "®" as UTF-8. A
-// Windows-1251 table never is: the digits before its 0xAE separators leave
-// that byte without the lead byte UTF-8 needs. What follows the tenth line
-// decides nothing.
+// The longest line a row can be: the longest name the entry field takes,
+// points and a level of up to 20 characters each (a 64-bit number has 19
+// digits; a hand-edited one may have a blank), and the three separators.
+inline constexpr int FameLineLimit = FameNameMaxLength + 20 + 20 + 3;
+// The most bytes ten such rows take in either encoding (UTF-8 needs up to
+// three bytes for a character of the code page), with their line ends. A
+// larger file is damaged as a whole, and no more of it is ever read.
+inline constexpr qint64 FameFileByteLimit = qint64(FamePlaces) * (3 * FameLineLimit + 2);
+
+// The first ten lines, the only ones a table uses, as text, each line in
+// its own encoding: UTF-8 when the line is valid UTF-8, as a text editor
+// saves a line it was given, else Windows-1251, as the game writes it. A
+// Windows-1251 row never is valid UTF-8: the digits before its second and
+// third 0xAE separators leave that byte without the lead byte UTF-8 needs.
+// So a table mixing the two keeps every good row.
 QString decodeFameText(QByteArrayView bytes);
 
 // CR LF, a lone CR and a lone LF each end a line; a last line needs no end.
@@ -34,13 +44,14 @@ bool isWellFormedFameField(const QString &field);
 // The first place where a file leaves the format (line counted from 1).
 struct FameDamage
 {
-    int line = 0;
+    int line = 0; // 0: the file as a whole
     QString what;
 };
 
 struct FameReading
 {
     FameTable table;
+    FamePoints points{}; // the whole-number value of each row's points
     std::optional<FameDamage> damage; // empty for a well-formed file
 };
 
@@ -49,6 +60,10 @@ struct FameReading
 // its good rows in their order (stably sorted by points if they were out of order), then default
 // rows of the level in place of the bad or missing ones.
 FameReading tableFromFameLines(const QStringList &lines, const QString &levelDigits);
+
+// The file's bytes as a table: a file larger than FameFileByteLimit is
+// damaged as a whole and gives the default rows.
+FameReading readFameTable(QByteArrayView bytes, const QString &levelDigits);
 
 // ---- Writing ---------------------------------------------------------------
 

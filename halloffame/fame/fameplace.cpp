@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,91 +14,33 @@ namespace {
 
 const QByteArray GameFameFolder = QByteArrayLiteral("fame");
 
-bool statNoFollow(const QByteArray &path, struct stat &status)
+// The current folder, which start-up made the program's, from the root.
+QByteArray programFolder()
 {
-    return ::fstatat(AT_FDCWD, path.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    char *const folder = ::getcwd(nullptr, 0);
+    const QByteArray path(folder ? folder : "");
+    std::free(folder);
+    return path;
 }
 
-bool mayBeSavedBesideProgram(const QByteArray &fileName)
+bool mayBeSavedBesideProgram(const WalkedFile &table)
 {
     struct stat status = {};
-    if (statNoFollow(InstalledGameMarker, status) || errno != ENOENT)
-        return false;
-    if (!statNoFollow(".", status) || !S_ISDIR(status.st_mode) || !onlyThisUserCanWrite(status))
+    if (::fstatat(AT_FDCWD, InstalledGameMarker, &status, AT_SYMLINK_NOFOLLOW) == 0 ||
+        errno != ENOENT)
         return false;
     // The rights are asked of the system too, so a read-only mount counts as
     // unwritable; a folder or table the player write-protected is respected.
-    if (!statNoFollow(GameFameFolder, status) || !S_ISDIR(status.st_mode) ||
-        !onlyThisUserCanWrite(status) || !(status.st_mode & S_IWUSR) ||
-        ::faccessat(AT_FDCWD, GameFameFolder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (table.end != WalkEnd::Reached || !nobodyElseWrites(table.folder.get()) ||
+        ::fstat(table.folder.get(), &status) != 0 || !(status.st_mode & S_IWUSR) ||
+        ::faccessat(table.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    if (!statNoFollow(GameFameFolder + '/' + fileName, status))
+    const Descriptor file(::openat(table.folder.get(), table.name.constData(),
+                                   O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.valid())
         return errno == ENOENT;
-    return S_ISREG(status.st_mode) && onlyThisUserCanWrite(status) && (status.st_mode & S_IWUSR);
-}
-
-// The path without "." and ".." parts and doubled slashes, as bytes.
-QList<QByteArray> partsOf(const QByteArray &path)
-{
-    QList<QByteArray> parts;
-    for (const QByteArray &part : path.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.isEmpty())
-                parts.removeLast();
-            continue;
-        }
-        parts.append(part);
-    }
-    return parts;
-}
-
-QByteArray joined(const QList<QByteArray> &parts, qsizetype count)
-{
-    QByteArray path;
-    for (qsizetype index = 0; index < count; ++index)
-        path += '/' + parts.at(index);
-    return path.isEmpty() ? QByteArray("/") : path;
-}
-
-FolderProblem checked(const Descriptor &folder)
-{
-    struct stat status = {};
-    if (!folder.valid())
-        return errno == ELOOP || errno == ENOTDIR ? FolderProblem::NotTheUsersOwn
-                                                  : FolderProblem::Unusable;
-    if (::fstat(folder.get(), &status) != 0)
-        return FolderProblem::Unusable;
-    return onlyThisUserCanWrite(status) ? FolderProblem::None : FolderProblem::NotTheUsersOwn;
-}
-
-SaveFolder openPlayerFolder(const QByteArray &path)
-{
-    const QList<QByteArray> parts = partsOf(path);
-    // The last folder that exists, found from the end.
-    qsizetype existing = parts.size();
-    struct stat status = {};
-    while (!statNoFollow(joined(parts, existing), status)) {
-        if (errno != ENOENT || existing == 0)
-            return {Descriptor(), FolderProblem::Unusable};
-        --existing;
-    }
-    SaveFolder folder{openFolder(AT_FDCWD, joined(parts, existing)), FolderProblem::None};
-    folder.problem = checked(folder.descriptor);
-    for (qsizetype index = existing; index < parts.size() && folder.problem == FolderProblem::None;
-         ++index) {
-        // Made by this save, or by another copy at the same moment; either
-        // way it has to be a folder only this user can write.
-        if (::mkdirat(folder.descriptor.get(), parts.at(index).constData(), 0777) != 0 &&
-            errno != EEXIST)
-            return {Descriptor(), FolderProblem::Unusable};
-        folder.descriptor = openFolder(folder.descriptor.get(), parts.at(index));
-        folder.problem = checked(folder.descriptor);
-    }
-    if (folder.problem != FolderProblem::None)
-        folder.descriptor = Descriptor();
-    return folder;
+    return ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+           (status.st_mode & S_IWUSR) && nobodyElseWrites(file.get());
 }
 
 } // namespace
@@ -114,33 +57,38 @@ QByteArray playerFameFolder()
     if (dataHome.startsWith('/'))
         return dataHome + "/zibrunki/fame";
     const QByteArray home = qgetenv("HOME");
-    if (!home.startsWith('/') || partsOf(home).isEmpty())
+    if (!home.startsWith('/') || home.count('/') == home.size())
         return {};
     return home + "/.local/share/zibrunki/fame";
 }
 
-FamePlace fameTablePlace(const QString &levelDigits)
+FamePlace fameTablePlace(const QString &levelDigits, bool makeFolders)
 {
     const QByteArray fileName = "fame" + levelDigits.toLatin1();
-    if (mayBeSavedBesideProgram(fileName))
-        return {GameFameFolder, fileName, true, QFile::decodeName(gameFameFile(levelDigits))};
+    FamePlace place;
+    place.table = walkToFile(programFolder() + '/' + gameFameFile(levelDigits),
+                             FolderOwners::RootOrPlayer, false);
+    if (mayBeSavedBesideProgram(place.table)) {
+        place.besideProgram = true;
+        place.shown = QFile::decodeName(gameFameFile(levelDigits));
+        return place;
+    }
     const QByteArray folder = playerFameFolder();
-    // The player's folder is named as it was found, "$HOME" and all when
-    // there is no home.
-    const QString shown = folder.isEmpty() ? QStringLiteral("$HOME/.local/share/zibrunki/fame/")
-                                           : QString::fromUtf8(folder + '/');
-    return {folder, fileName, false, shown + QString::fromLatin1(fileName)};
+    if (folder.isEmpty()) {
+        // The player's folder is named as it was looked for.
+        place.table.end = WalkEnd::Refused;
+        place.table.folder = Descriptor();
+        place.table.why = QStringLiteral("there is no home folder to keep it in");
+        place.shown = QStringLiteral("$HOME/.local/share/zibrunki/fame/") + fileName;
+        return place;
+    }
+    place.table = walkToFile(folder + '/' + fileName, FolderOwners::RootOrPlayer, makeFolders);
+    place.shown = QFile::decodeName(folder + '/' + fileName);
+    return place;
 }
 
-SaveFolder openSaveFolder(const FamePlace &place)
+WalkedFile gameFameTable(const QString &levelDigits)
 {
-    if (place.folder.isEmpty())
-        return {Descriptor(), FolderProblem::Unusable};
-    if (!place.besideProgram)
-        return openPlayerFolder(place.folder);
-    SaveFolder folder{openFolder(AT_FDCWD, place.folder), FolderProblem::None};
-    folder.problem = checked(folder.descriptor);
-    if (folder.problem != FolderProblem::None)
-        folder.descriptor = Descriptor();
-    return folder;
+    return walkToFile(programFolder() + '/' + gameFameFile(levelDigits), FolderOwners::Anyone,
+                      false);
 }

@@ -2,7 +2,7 @@
 // the game writes only where no other user can write.
 #pragma once
 
-#include "fameposix.h"
+#include "folderwalk.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,11 +13,7 @@ inline constexpr char InstalledGameMarker[] = "installed";
 
 struct FamePlace
 {
-    // The folder the table is saved in, as the system's bytes: "fame"
-    // (relative to the program folder) or the player's folder; empty when
-    // the player has none (no usable home).
-    QByteArray folder;
-    QByteArray fileName; // "fame3"
+    WalkedFile table; // the folder the table is saved in, and its name there
     bool besideProgram = false;
     // The saved file as messages name it: "fame/fame3" beside the program,
     // the absolute path in the player's folder.
@@ -34,28 +30,14 @@ QByteArray gameFameFile(const QString &levelDigits);
 // unset, relative, or the root folder): nothing is written outside a home.
 QByteArray playerFameFolder();
 
-// Beside the program when the user owns the game folder, its fame/ and the
-// table (or the table is missing), none of them is writable by another
-// user, the user may write fame/ and the table, and the game is not an
-// installed one. Otherwise the player's data folder, where the table is
-// read from the game's own until the first save there.
-FamePlace fameTablePlace(const QString &levelDigits);
+// Beside the program when no `installed` marker is there, the way to fame/
+// is root's and the player's, nobody else writes fame/ or the table (or the
+// table is missing), and the player may write both. Otherwise the player's
+// data folder, whose missing folders a save (makeFolders) makes; until the
+// first save there the table is read from the game's own.
+FamePlace fameTablePlace(const QString &levelDigits, bool makeFolders);
 
-enum class FolderProblem
-{
-    None,
-    Unusable,       // missing where it cannot be made, or no home
-    NotTheUsersOwn, // a link, or a folder another user owns or can write
-};
-
-struct SaveFolder
-{
-    Descriptor descriptor;
-    FolderProblem problem = FolderProblem::None;
-};
-
-// Opens the folder a save writes in, making the player's folder where it is
-// missing. Every folder from the last one that exists down to it must be a
-// real folder that only this user can write; beside the program the fame/
-// folder must still be one.
-SaveFolder openSaveFolder(const FamePlace &place);
+// The game's own table, reached to be read: folders on the way may be
+// anyone's, as a shared or installed game's are, links only root's or the
+// player's.
+WalkedFile gameFameTable(const QString &levelDigits);

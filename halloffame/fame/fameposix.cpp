@@ -1,5 +1,4 @@
-// Every system call of the fame files lives here, so what a save may open,
-// follow or wait on can be read in one place.
+// What a save may open, lock or wait on in a folder the walk reached.
 #include "fameposix.h"
 
 #include <algorithm>
@@ -8,8 +7,8 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
+#include <dirent.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -20,31 +19,6 @@ constexpr int ReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOE
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The user's own group, as Debian makes one for every user: the user's
-// primary group, with nobody else in it, as a member or as a primary group.
-bool isPrivateGroupOfUser(gid_t groupId)
-{
-    const passwd *user = ::getpwuid(::geteuid());
-    if (!user || user->pw_gid != groupId)
-        return false;
-    const QByteArray userName(user->pw_name);
-    const uid_t uid = user->pw_uid;
-    if (const struct group *entry = ::getgrgid(groupId)) {
-        for (char **member = entry->gr_mem; *member; ++member) {
-            if (userName != *member)
-                return false;
-        }
-    }
-    bool shared = false;
-    ::setpwent();
-    while (const passwd *other = ::getpwent()) {
-        if (other->pw_gid == groupId && other->pw_uid != uid)
-            shared = true;
-    }
-    ::endpwent();
-    return !shared;
 }
 
 bool writeAll(int descriptor, const QByteArray &bytes)
@@ -74,46 +48,20 @@ Descriptor createNew(int folder, const QByteArray &name, mode_t mode)
 bool writeAndSync(Descriptor file, const QByteArray &bytes)
 {
     const bool written = writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+    const int error = errno;
     // Closed here, so an error the close reports is seen.
-    return ::close(file.release()) == 0 && written;
+    if (::close(file.release()) != 0)
+        return false;
+    errno = error;
+    return written;
 }
 
 } // namespace
 
-Descriptor::~Descriptor()
-{
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-}
-
-Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
-{
-    if (this != &other) {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-        m_descriptor = other.m_descriptor;
-        other.m_descriptor = -1;
-    }
-    return *this;
-}
-
-Descriptor openFolder(int at, const QByteArray &path)
-{
-    return Descriptor(
-        ::openat(at, path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
-bool onlyThisUserCanWrite(const struct stat &status)
-{
-    if (status.st_uid != ::geteuid() || (status.st_mode & S_IWOTH))
-        return false;
-    return !(status.st_mode & S_IWGRP) || isPrivateGroupOfUser(status.st_gid);
-}
-
 FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool onlyTheUsersOwn)
 {
     FileRead read;
-    const Descriptor file(::openat(folder, name.constData(), ReadFlags));
+    Descriptor file(::openat(folder, name.constData(), ReadFlags));
     if (!file.valid()) {
         read.error = errno;
         read.state = errno == ENOENT  ? FileState::Missing
@@ -136,6 +84,7 @@ FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool 
         return read;
     }
     read.rights = status.st_mode & 0777;
+    read.nobodyElseWrites = nobodyElseWrites(file.get());
     char buffer[64 * 1024];
     while (read.bytes.size() < limit) {
         const ssize_t got = ::read(
@@ -155,7 +104,64 @@ FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool 
         read.bytes.append(buffer, got);
     }
     read.state = FileState::Read;
+    read.file = std::move(file);
     return read;
+}
+
+bool copyWholeFile(int from, int folder, const QByteArray &name, mode_t rights)
+{
+    Descriptor file = createNew(folder, name, rights);
+    if (!file.valid())
+        return false;
+    bool copied = ::fchmod(file.get(), rights) == 0;
+    char buffer[64 * 1024];
+    for (off_t at = 0; copied;) {
+        const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; copied && done < got;) {
+            const ssize_t written = ::write(file.get(), buffer + done, size_t(got - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            copied = written > 0;
+            done += std::max<ssize_t>(written, 0);
+        }
+        at += got;
+    }
+    const int error = errno;
+    if (copied && ::fsync(file.get()) == 0 && ::close(file.release()) == 0)
+        return true;
+    ::unlinkat(folder, name.constData(), 0);
+    errno = error;
+    return false;
+}
+
+void removeDeadSavesTemporaries(int folder, const QByteArray &name)
+{
+    const QByteArray prefix = name + ".saving-";
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArray found(entry->d_name);
+        if (!found.startsWith(prefix))
+            continue;
+        bool number = false;
+        const qint64 process = found.mid(prefix.size()).toLongLong(&number);
+        // EPERM: a process of another user lives under that number.
+        if (number && process > 0 && process != ::getpid() && ::kill(pid_t(process), 0) != 0 &&
+            errno == ESRCH)
+            ::unlinkat(folder, found.constData(), 0);
+    }
+    ::closedir(entries);
 }
 
 FameLock::FameLock(int folder, const QByteArray &name, std::chrono::milliseconds wait)
@@ -215,19 +221,6 @@ FameLock::~FameLock()
         ::unlinkat(m_folder, m_name.constData(), 0);
 }
 
-bool writeNewFile(int folder, const QByteArray &name, const QByteArray &bytes, mode_t rights)
-{
-    Descriptor file = createNew(folder, name, rights);
-    if (!file.valid())
-        return false;
-    // Exactly these rights, whatever the umask took away.
-    if (::fchmod(file.get(), rights) != 0 || !writeAndSync(std::move(file), bytes)) {
-        ::unlinkat(folder, name.constData(), 0);
-        return false;
-    }
-    return true;
-}
-
 bool replaceFile(int folder, const QByteArray &name, const QByteArray &bytes, mode_t rights)
 {
     const QByteArray temporary = name + ".saving-" + QByteArray::number(::getpid());
@@ -242,7 +235,9 @@ bool replaceFile(int folder, const QByteArray &name, const QByteArray &bytes, mo
         return false;
     if (!writeAndSync(std::move(file), bytes) ||
         ::renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
+        const int error = errno; // the cause the player is told, not the clean-up's
         ::unlinkat(folder, temporary.constData(), 0);
+        errno = error;
         return false;
     }
     ::fsync(folder);

@@ -1,7 +1,9 @@
-// The system calls behind the fame files: folders and files opened without
-// following a link or blocking, one lock protocol, and the one way to save
-// (a new file, synced, renamed over the old one, the folder synced).
+// The system calls on the files of a folder the walk reached: files opened
+// without following a link or blocking, one lock protocol, and the one way
+// to save (a new file, synced, renamed over the old one, the folder synced).
 #pragma once
+
+#include "folderwalk.h"
 
 #include <QByteArray>
 
@@ -9,44 +11,6 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
-
-// Closes the descriptor when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor = -1) : m_descriptor(descriptor) {}
-    ~Descriptor();
-    Descriptor(Descriptor &&other) noexcept : m_descriptor(other.m_descriptor)
-    {
-        other.m_descriptor = -1;
-    }
-    Descriptor &operator=(Descriptor &&other) noexcept;
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_descriptor; }
-    bool valid() const { return m_descriptor >= 0; }
-    // Hands the descriptor over, to be closed by the caller.
-    int release()
-    {
-        const int descriptor = m_descriptor;
-        m_descriptor = -1;
-        return descriptor;
-    }
-
-private:
-    int m_descriptor;
-};
-
-// Opens a folder, relative to `at` (AT_FDCWD for the current one), without
-// following a link in its last part; an invalid descriptor, with errno set,
-// when that is no folder.
-Descriptor openFolder(int at, const QByteArray &path);
-
-// True when the running user owns the file or folder and no other user can
-// write it: not writable by the world, and writable by its group only when
-// that group is the user's private one, with no other members.
-bool onlyThisUserCanWrite(const struct stat &status);
 
 enum class FileState
 {
@@ -63,13 +27,23 @@ struct FileRead
     FileState state = FileState::Missing;
     QByteArray bytes; // the first `limit` bytes, when read
     mode_t rights = 0;
-    int error = 0; // errno of a failure
+    bool nobodyElseWrites = false;
+    int error = 0;   // errno of a failure
+    Descriptor file; // still open, when read, for a copy of the whole
 };
 
 // Reads a regular file in the folder: opened without following a link and
 // without blocking, so a link, a pipe or a device is refused, never waited
 // on. With onlyTheUsersOwn, a file of another user is refused too.
 FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool onlyTheUsersOwn);
+
+// Copies the whole open file, however long, into a new file of the folder
+// with exactly these rights; never over an existing file. errno on failure.
+bool copyWholeFile(int from, int folder, const QByteArray &name, mode_t rights);
+
+// Removes the temporaries "NAME.saving-PID" of saves whose process is gone;
+// the caller holds the table's lock, so no living save of it owns one.
+void removeDeadSavesTemporaries(int folder, const QByteArray &name);
 
 enum class LockState
 {
@@ -101,11 +75,8 @@ private:
     LockState m_state = LockState::Failed;
 };
 
-// Makes a new file in the folder (never through a link, never over an
-// existing file) holding the bytes, with exactly these rights, synced.
-bool writeNewFile(int folder, const QByteArray &name, const QByteArray &bytes, mode_t rights);
-
 // Replaces the file as a whole or not at all: a new file beside it, synced,
 // renamed over it, and the folder synced so the rename is on the disk too.
-// The new file gets the user's umask rights, narrowed to `rights`.
+// The new file gets the user's umask rights, narrowed to `rights`. errno
+// tells why when it fails.
 bool replaceFile(int folder, const QByteArray &name, const QByteArray &bytes, mode_t rights);

@@ -7,6 +7,11 @@ QString anonymousName()
     return QStringLiteral("Аноним");
 }
 
+FameRow fameRowOf(const FameEntry &entry)
+{
+    return {entry.name, QString::number(entry.level), QString::number(entry.points)};
+}
+
 FameRow defaultFameRow(const QString &levelDigits)
 {
     return {anonymousName(), levelDigits, QStringLiteral("0")};

@@ -1,5 +1,5 @@
 // A row of the hall of fame and the table of the ten best of one level, as
-// plain texts: points become numbers only where they are compared.
+// the texts the file holds; the points' values go beside them.
 #pragma once
 
 #include <QString>
@@ -23,6 +23,21 @@ struct FameRow
 
 // Place 1 first.
 using FameTable = std::array<FameRow, FamePlaces>;
+using FamePoints = std::array<qint64, FamePlaces>;
+
+// A won game's entry until it is ranked: its points still the number the
+// game gave.
+struct FameEntry
+{
+    QString name;
+    int level = 0;
+    qint64 points = 0;
+
+    friend bool operator==(const FameEntry &, const FameEntry &) = default;
+};
+
+// The row the entry becomes, as the file holds it.
+FameRow fameRowOf(const FameEntry &entry);
 
 // The name written for a player who left the name empty.
 QString anonymousName();

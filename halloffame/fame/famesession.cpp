@@ -2,47 +2,52 @@
 // from the window so that each is a call a test can make.
 #include "famesession.h"
 
-#include "famefile.h"
 #include "famename.h"
 #include "fameranking.h"
 
+FameSession::FameSession(FameStore &store, int level) : m_store(store), m_level(level)
+{
+    m_loaded.table = defaultFameTable(QString::number(level));
+    m_displayed = m_loaded.table;
+}
+
 void FameSession::offerEntry(int level, qint64 points)
 {
-    fameLevel = level;
-    famePoints = points;
-    fameEntryPending = true;
+    m_level = level;
+    m_points = points;
+    m_entryPending = true;
 }
 
-void FameSession::viewOnly()
+void FameSession::viewOnly(int level)
 {
-    fameEntryPending = false;
+    m_level = level;
+    m_entryPending = false;
 }
 
-QStringList FameSession::open(int level)
+QStringList FameSession::open()
 {
     QStringList messages;
-    m_levelDigits = QString::number(level);
-    const FameOpening opening = openFameTable(m_levelDigits);
-    fameFile = opening.place.shown;
+    const QString digits = QString::number(m_level);
+    const FameOpening opening = m_store.open(digits);
+    m_fameFile = opening.shown;
     m_loadedBytes = opening.bytes;
     m_entry.reset();
 
-    FameReading reading;
     if (opening.bytes) {
-        reading = tableFromFameLines(splitFameLines(decodeFameText(*opening.bytes)), m_levelDigits);
+        m_loaded = readFameTable(*opening.bytes, digits);
     } else {
         // The level starts from its default rows, never from the rows of the
         // level shown before: closing would save those into this file.
         messages.append(fameOpenFailureMessage(opening));
-        reading.table = defaultFameTable(m_levelDigits);
+        m_loaded = readFameTable({}, digits);
+        m_loaded.damage.reset();
     }
-    if (reading.damage)
-        messages.append(fameDamageNotice(opening, reading.damage->line, reading.damage->what));
-    fameTable = reading.table;
-    displayedTable = fameTable;
+    if (m_loaded.damage)
+        messages.append(fameDamageNotice(opening, m_loaded.damage->line, m_loaded.damage->what));
+    m_displayed = m_loaded.table;
 
     // The qualification: an opening from the menu never offers an entry.
-    m_entryOffered = fameEntryPending && reachesTable(famePoints, fameTable);
+    m_entryOffered = m_entryPending && reachesTable(m_points, m_loaded.points);
     return messages;
 }
 
@@ -60,18 +65,17 @@ void FameSession::submit(const QString &name)
 {
     if (!m_entryOffered)
         return;
-    playerName = name;
-    const FameRow entry{playerName, QString::number(fameLevel), QString::number(famePoints)};
-    rankEntry(displayedTable, fameTable, entry);
-    m_entry = entry;
+    m_playerName = name;
+    m_entry = FameEntry{m_playerName, m_level, m_points};
+    rankEntry(m_displayed, m_loaded.points, *m_entry);
     m_entryOffered = false;
-    fameEntryPending = false;
+    m_entryPending = false;
 }
 
 std::optional<QString> FameSession::close()
 {
     const FameSaveResult result =
-        saveFameTable({m_levelDigits, m_loadedBytes, displayedTable, m_entry});
+        m_store.save({QString::number(m_level), m_loadedBytes, m_displayed, m_entry});
     if (!result.saved)
         return result.failure;
     leave();
@@ -80,6 +84,6 @@ std::optional<QString> FameSession::close()
 
 void FameSession::leave()
 {
-    fameEntryPending = false;
+    m_entryPending = false;
     m_entryOffered = false;
 }

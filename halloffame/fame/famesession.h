@@ -1,10 +1,12 @@
 // The hall of fame without its window: one opening of a level's table after
 // another, the entry a won game is offered, the name entered, and the
 // closing that saves. The window shows what this holds and turns its
-// controls' events into these calls.
+// controls' events into these calls; the tables come from the store it is
+// handed.
 #pragma once
 
 #include "famerow.h"
+#include "famefile.h"
 #include "famestore.h"
 
 #include <QString>
@@ -15,16 +17,20 @@
 class FameSession
 {
 public:
+    // The level whose table the first opening shows.
+    FameSession(FameStore &store, int level);
+
     // The hand-off of a won game: its level and final score, bonus included.
-    // The next opening offers the entry if the score reaches the table.
+    // The next opening shows that level and offers the entry if the score
+    // reaches the table.
     void offerEntry(int level, qint64 points);
-    // The menu's showing: the next opening offers no entry.
-    void viewOnly();
+    // The menu's showing of a level: the next opening offers no entry.
+    void viewOnly(int level);
 
     // The opening step: reads the table of the level afresh and decides
     // whether the entry is offered. The texts to report, in order: a file
     // that could not be read, a damaged one.
-    QStringList open(int level);
+    QStringList open();
     bool entryOffered() const { return m_entryOffered; }
 
     // A name submitted by Enter, or by "OK" (where an empty field is
@@ -39,20 +45,26 @@ public:
     // Leaving without saving, after a save failed.
     void leave();
 
-    // The hand-off's names, typed.
-    int fameLevel = 0;     // the won game's level
-    qint64 famePoints = 0; // its final score
-    bool fameEntryPending = false;
-    QString playerName;       // the name of the entry last submitted
-    QString fameFile;         // the file the last opening's table is saved to
-    FameTable fameTable;      // the table as loaded at the last opening
-    FameTable displayedTable; // what the window shows and closing writes
+    int level() const { return m_level; }
+    bool fameEntryPending() const { return m_entryPending; }
+    const QString &playerName() const { return m_playerName; }
+    // The file the last opening's table is saved to, as messages name it.
+    const QString &fameFile() const { return m_fameFile; }
+    const FameTable &fameTable() const { return m_loaded.table; } // as loaded
+    const FameTable &displayedTable() const { return m_displayed; } // shown and saved
 
 private:
     void submit(const QString &name);
 
-    QString m_levelDigits;
+    FameStore &m_store;
+    int m_level;
+    qint64 m_points = 0; // the won game's final score
+    bool m_entryPending = false;
+    QString m_playerName;
+    QString m_fameFile;
+    FameReading m_loaded;
+    FameTable m_displayed;
     std::optional<QByteArray> m_loadedBytes;
-    std::optional<FameRow> m_entry;
+    std::optional<FameEntry> m_entry;
     bool m_entryOffered = false;
 };

@@ -2,10 +2,15 @@
 #include "famestore.h"
 
 #include "famefile.h"
+#include "fameplace.h"
+#include "fameposix.h"
 #include "fameranking.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 
@@ -13,49 +18,41 @@ namespace {
 
 constexpr mode_t DamagedCopyRights = 0600;
 constexpr int DamagedCopyNames = 1000;
+// A table the game makes gets no group or other write, whatever the umask.
+constexpr mode_t NewTableRights = 0644;
+// Read one byte past the limit, so a file too large is told from one that fits.
+constexpr qint64 ReadLimit = FameFileByteLimit + 1;
 
-FameProblem problemOf(FileState state)
+QString causeOf(FileState state)
 {
     switch (state) {
-    case FileState::Read:
-        return FameProblem::None;
-    case FileState::Missing:
-        return FameProblem::Missing;
     case FileState::Link:
     case FileState::OtherUsersFile:
-        return FameProblem::NotTheUsersOwn;
-    case FileState::NotRegular:
-        return FameProblem::NotRegular;
-    case FileState::Unreadable:
-        break;
-    }
-    return FameProblem::Unreadable;
-}
-
-QString causeOf(FameProblem problem)
-{
-    switch (problem) {
-    case FameProblem::NotTheUsersOwn:
         return QStringLiteral("a link, or a file or folder of another user, is in its way");
-    case FameProblem::NotRegular:
+    case FileState::NotRegular:
         return QStringLiteral("something that is not a regular file is in its place");
-    case FameProblem::Unreadable:
+    case FileState::Unreadable:
         return QStringLiteral("it cannot be read, and is left as it is");
-    case FameProblem::LockNotUsable:
-        return QStringLiteral("its lock file is not a regular file of this user");
-    case FameProblem::None:
-    case FameProblem::Missing:
-    case FameProblem::HeldByAnotherCopy:
-    case FameProblem::CannotWrite:
+    case FileState::Read:
+    case FileState::Missing:
         break;
     }
     return {};
 }
 
-QString withCause(const QString &text, FameProblem problem)
+// Why the system refused a write, in the player's words where there are any.
+QString causeOfError(int error)
 {
-    const QString cause = causeOf(problem);
-    return cause.isEmpty() ? text : text + QStringLiteral(": ") + cause;
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("the disk is full");
+    case EDQUOT:
+        return QStringLiteral("the disk quota is used up");
+    case EROFS:
+        return QStringLiteral("the disk is mounted read-only");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 QByteArray damagedCopyName(const QByteArray &fileName, int number)
@@ -64,8 +61,7 @@ QByteArray damagedCopyName(const QByteArray &fileName, int number)
     return number == 1 ? name : name + '.' + QByteArray::number(number);
 }
 
-// The first name no earlier copy has; the first of all when the folder
-// cannot be looked into.
+// The first name no earlier copy has; empty when all are taken.
 QByteArray freeDamagedCopyName(int folder, const QByteArray &fileName)
 {
     struct stat status = {};
@@ -75,154 +71,177 @@ QByteArray freeDamagedCopyName(int folder, const QByteArray &fileName)
             errno == ENOENT)
             return name;
     }
-    return damagedCopyName(fileName, 1);
+    return {};
 }
 
-// The original of a damaged table, made new, readable by the player alone;
-// never written over an earlier copy, so what the player had is not lost to
-// a later damage.
-bool keepDamagedOriginal(int folder, const QByteArray &fileName, const QByteArray &original)
+QString allNamesTaken(const QByteArray &fileName)
 {
-    for (int number = 1; number <= DamagedCopyNames; ++number) {
-        if (writeNewFile(folder, damagedCopyName(fileName, number), original, DamagedCopyRights))
-            return true;
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+    return QStringLiteral("every name for a copy of the damaged table (%1 to %2) is taken")
+        .arg(QFile::decodeName(damagedCopyName(fileName, 1)),
+             QFile::decodeName(damagedCopyName(fileName, DamagedCopyNames)));
 }
 
-FameReading readingOf(const QByteArray &bytes, const QString &levelDigits)
-{
-    return tableFromFameLines(splitFameLines(decodeFameText(bytes)), levelDigits);
-}
-
-FameSaveResult failed(const FamePlace &place, FameProblem problem)
+FameSaveResult failed(const QString &shown, const QString &cause)
 {
     FameSaveResult result;
-    result.failure =
-        problem == FameProblem::HeldByAnotherCopy
-            ? QStringLiteral("File %1 is being saved by another copy of the game").arg(place.shown)
-            : withCause(QStringLiteral("Cannot create file %1").arg(place.shown), problem);
+    result.failure = QStringLiteral("Cannot create file %1").arg(shown);
+    if (!cause.isEmpty())
+        result.failure += QStringLiteral(": ") + cause;
     return result;
 }
 
 } // namespace
 
-FameOpening openFameTable(const QString &levelDigits)
+FameOpening FameFiles::open(const QString &levelDigits)
 {
+    const FamePlace place = fameTablePlace(levelDigits, false);
     FameOpening opening;
-    opening.place = fameTablePlace(levelDigits);
+    opening.shown = place.shown;
+    opening.readFrom = place.shown;
     FileRead read;
-    if (!opening.place.folder.isEmpty()) {
-        read = readRegularFile(AT_FDCWD, opening.place.folder + '/' + opening.place.fileName,
-                               FameFileReadLimit, true);
-        opening.readFrom = opening.place.shown;
-    }
-    if (read.state == FileState::Missing && !opening.place.besideProgram) {
-        // Until the player's first save, the game's own table.
-        read = readRegularFile(AT_FDCWD, gameFameFile(levelDigits), FameFileReadLimit, false);
+    if (place.table.end == WalkEnd::Reached)
+        read = readRegularFile(place.table.folder.get(), place.table.name, ReadLimit, true);
+    if (read.state == FileState::Missing && !place.besideProgram) {
+        // Until the player's first save, the game's own table; a player's
+        // folder refused here is refused again, with its cause, at the save.
+        const WalkedFile game = gameFameTable(levelDigits);
         opening.readFrom = QFile::decodeName(gameFameFile(levelDigits));
-        opening.readsSavedFile = false;
+        if (game.end == WalkEnd::Reached) {
+            read = readRegularFile(game.folder.get(), game.name, ReadLimit, false);
+        } else if (game.end != WalkEnd::Missing) {
+            opening.cause = game.why;
+            return opening;
+        }
+    } else if (read.state == FileState::Read && readFameTable(read.bytes, levelDigits).damage) {
+        const QByteArray kept = freeDamagedCopyName(place.table.folder.get(), place.table.name);
+        opening.keptAs = QFile::decodeName(kept);
+        opening.noNameToKeepIt = kept.isEmpty();
     }
-    opening.problem = problemOf(read.state);
+    opening.cause = causeOf(read.state);
     if (read.state == FileState::Read)
         opening.bytes = read.bytes;
     return opening;
 }
 
-QString fameOpenFailureMessage(const FameOpening &opening)
+FameSaveResult FameFiles::save(const FameClosing &closing)
 {
-    return withCause(QStringLiteral("Cannot open file %1").arg(opening.readFrom), opening.problem);
-}
-
-QString fameDamageNotice(const FameOpening &opening, int line, const QString &what)
-{
-    QString notice = QStringLiteral("File %1 is damaged at line %2 (%3); its good rows are kept")
-                         .arg(opening.readFrom)
-                         .arg(line)
-                         .arg(what);
-    if (!opening.readsSavedFile)
-        return notice;
-    const Descriptor folder = openFolder(AT_FDCWD, opening.place.folder);
-    const QByteArray kept = freeDamagedCopyName(folder.get(), opening.place.fileName);
-    return notice + QStringLiteral(", and saving keeps the file as it was as %1")
-                        .arg(QFile::decodeName(kept));
-}
-
-FameSaveResult saveFameTable(const FameClosing &closing)
-{
-    const FamePlace place = fameTablePlace(closing.levelDigits);
-    const SaveFolder folder = openSaveFolder(place);
-    if (folder.problem != FolderProblem::None)
-        return failed(place, folder.problem == FolderProblem::NotTheUsersOwn
-                                 ? FameProblem::NotTheUsersOwn
-                                 : FameProblem::CannotWrite);
-    const FameLock lock(folder.descriptor.get(), place.fileName, FameLockWait);
+    const FamePlace place = fameTablePlace(closing.levelDigits, true);
+    const WalkedFile &table = place.table;
+    if (table.end != WalkEnd::Reached)
+        return failed(place.shown, table.why);
+    const int folder = table.folder.get();
+    if (!nobodyElseWrites(folder))
+        return failed(place.shown,
+                      QStringLiteral("the folder %1 is not the player's alone")
+                          .arg(QFile::decodeName(table.folderPath)));
+    const FameLock lock(folder, table.name, FameLockWait);
     switch (lock.state()) {
     case LockState::Taken:
         break;
     case LockState::HeldByAnother:
-        return failed(place, FameProblem::HeldByAnotherCopy);
+        return {std::nullopt,
+                QStringLiteral("File %1 is being saved by another copy of the game").arg(place.shown)};
     case LockState::NotUsable:
-        return failed(place, FameProblem::LockNotUsable);
+        return failed(place.shown, QStringLiteral("its lock file is not a regular file of this user"));
     case LockState::Failed:
-        return failed(place, FameProblem::CannotWrite);
+        return failed(place.shown, causeOfError(errno));
     }
+    removeDeadSavesTemporaries(folder, table.name);
 
     // Read once. A table that is there but cannot be read is never taken
     // for a missing one: it would be written over.
-    const FileRead saved =
-        readRegularFile(folder.descriptor.get(), place.fileName, FameFileReadLimit, true);
+    const FileRead saved = readRegularFile(folder, table.name, ReadLimit, true);
     std::optional<QByteArray> now;
+    mode_t rights = NewTableRights;
     if (saved.state == FileState::Read) {
+        if (!saved.nobodyElseWrites)
+            return failed(place.shown, QStringLiteral("another user can write it"));
         now = saved.bytes;
+        rights = saved.rights;
     } else if (saved.state != FileState::Missing) {
-        return failed(place, problemOf(saved.state));
+        return failed(place.shown, causeOf(saved.state));
     } else if (!place.besideProgram) {
-        // The player's first copy starts from the game's table, which is
-        // never written; one that cannot be read gives no rows to start from.
-        const FileRead starting =
-            readRegularFile(AT_FDCWD, gameFameFile(closing.levelDigits), FameFileReadLimit, false);
-        if (starting.state == FileState::Read)
+        // The player's first copy starts from the game's table, with no
+        // wider rights than it has. Another user's link or pipe there gives
+        // no rows to start from; a table that cannot be read stops the save.
+        const WalkedFile game = gameFameTable(closing.levelDigits);
+        FileRead starting;
+        if (game.end == WalkEnd::Reached)
+            starting = readRegularFile(game.folder.get(), game.name, ReadLimit, false);
+        if (starting.state == FileState::Unreadable || game.end == WalkEnd::Failed)
+            return failed(place.shown, QStringLiteral("the game's table %1 cannot be read")
+                                           .arg(QFile::decodeName(gameFameFile(closing.levelDigits))));
+        if (starting.state == FileState::Read) {
             now = starting.bytes;
+            rights &= starting.rights;
+        }
     }
 
     // Rank: what this window shows while the file is as the opening read
     // it; else this opening's entry in the table another copy saved.
-    FameTable table = closing.displayed;
+    FameTable written = closing.displayed;
     if (now && now != closing.loadedBytes) {
-        const FameTable fresh = readingOf(*now, closing.levelDigits).table;
-        table = fresh;
+        const FameReading fresh = readFameTable(*now, closing.levelDigits);
+        written = fresh.table;
         if (closing.entry)
-            rankEntry(table, fresh, *closing.entry);
+            rankEntry(written, fresh.points, *closing.entry);
     }
-    if (saved.state == FileState::Read && readingOf(saved.bytes, closing.levelDigits).damage &&
-        !keepDamagedOriginal(folder.descriptor.get(), place.fileName, saved.bytes))
-        return failed(place, FameProblem::CannotWrite);
+    if (saved.state == FileState::Read && readFameTable(saved.bytes, closing.levelDigits).damage) {
+        // Kept whole, however long, never over an earlier copy.
+        const QByteArray kept = freeDamagedCopyName(folder, table.name);
+        if (kept.isEmpty())
+            return failed(place.shown, allNamesTaken(table.name));
+        if (!copyWholeFile(saved.file.get(), folder, kept, DamagedCopyRights))
+            return failed(place.shown, causeOfError(errno));
+    }
 
-    // Encode and write; the player's own narrower rights stay narrow.
-    const mode_t rights = saved.state == FileState::Read ? saved.rights : 0666;
-    if (!replaceFile(folder.descriptor.get(), place.fileName, encodeFameLines(fameLines(table)),
-                     rights))
-        return failed(place, FameProblem::CannotWrite);
+    if (!replaceFile(folder, table.name, encodeFameLines(fameLines(written)), rights))
+        return failed(place.shown, causeOfError(errno));
     FameSaveResult result;
-    result.saved = table;
+    result.saved = written;
     return result;
+}
+
+QString fameOpenFailureMessage(const FameOpening &opening)
+{
+    QString message = QStringLiteral("Cannot open file %1").arg(opening.readFrom);
+    if (!opening.cause.isEmpty())
+        message += QStringLiteral(": ") + opening.cause;
+    return message;
+}
+
+QString fameDamageNotice(const FameOpening &opening, int line, const QString &what)
+{
+    QString notice =
+        line > 0 ? QStringLiteral("File %1 is damaged at line %2 (%3); its good rows are kept")
+                       .arg(opening.readFrom)
+                       .arg(line)
+                       .arg(what)
+                 : QStringLiteral("File %1 is damaged as a whole (%2); none of it is used")
+                       .arg(opening.readFrom, what);
+    if (opening.noNameToKeepIt)
+        return notice + QStringLiteral(", and it cannot be saved over: every name for a copy "
+                                       "of it is taken");
+    if (opening.keptAs.isEmpty())
+        return notice;
+    return notice + QStringLiteral(", and saving keeps the file as it was as %1").arg(opening.keptAs);
 }
 
 bool replaceFameFile(const QString &path, const QByteArray &bytes)
 {
-    const QFileInfo file(path);
-    const Descriptor folder = openFolder(AT_FDCWD, QFile::encodeName(file.path()));
-    return folder.valid() &&
-           replaceFile(folder.get(), QFile::encodeName(file.fileName()), bytes, 0666);
+    const WalkedFile file = walkToFile(QFile::encodeName(QFileInfo(path).absoluteFilePath()),
+                                       FolderOwners::RootOrPlayer, false);
+    return file.end == WalkEnd::Reached &&
+           replaceFile(file.folder.get(), file.name, bytes, NewTableRights);
 }
 
 std::optional<QByteArray> readFameFile(const QString &path)
 {
-    const FileRead read =
-        readRegularFile(AT_FDCWD, QFile::encodeName(path), FameFileReadLimit, false);
+    const WalkedFile file = walkToFile(QFile::encodeName(QFileInfo(path).absoluteFilePath()),
+                                       FolderOwners::Anyone, false);
+    if (file.end != WalkEnd::Reached)
+        return std::nullopt;
+    const FileRead read = readRegularFile(file.folder.get(), file.name, ReadLimit, false);
     if (read.state != FileState::Read)
         return std::nullopt;
     return read.bytes;

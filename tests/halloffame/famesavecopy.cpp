@@ -30,10 +30,11 @@ int main(int argc, char *argv[])
     if (arguments.size() != 2 && arguments.size() != 4 && arguments.size() != 5)
         return 2;
     const int level = arguments[1].toInt();
-    FameSession session;
+    FameFiles tables;
+    FameSession session(tables, level);
     if (arguments.size() >= 4)
         session.offerEntry(level, arguments[3].toLongLong());
-    for (const QString &message : session.open(level))
+    for (const QString &message : session.open())
         say(message);
     if (arguments.size() >= 4)
         session.submitWithOk(arguments[2]);

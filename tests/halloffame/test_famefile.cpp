@@ -73,6 +73,14 @@ FameReading readBytes(const QByteArray &bytes)
     return tableFromFameLines(splitFameLines(decodeFameText(bytes)), QStringLiteral("3"));
 }
 
+FamePoints pointsOf(const FameTable &table)
+{
+    FamePoints points{};
+    for (int place = 0; place < FamePlaces; ++place)
+        points[place] = wholePoints(table[place].points).value_or(-1);
+    return points;
+}
+
 QStringList namesOf(const FameTable &table)
 {
     QStringList names;
@@ -89,46 +97,45 @@ class TestFameFile : public QObject
 private slots:
     void rankEntry_data()
     {
-        QTest::addColumn<QString>("score");
+        QTest::addColumn<qint64>("score");
         QTest::addColumn<QString>("expected"); // names after ranking, place 1 first
 
         QTest::newRow("equal to places 2 and 3 replaces place 3")
-            << "900"
+            << qint64(900LL)
             << "N1 N2 new N4 N5 N6 N7 N8 N9 N10";
-        QTest::newRow("between places 1 and 2") << "950"
+        QTest::newRow("between places 1 and 2") << qint64(950LL)
                                                 << "N1 new N2 N3 N4 N5 N6 N7 N8 N9";
-        QTest::newRow("between places 9 and 10") << "350"
+        QTest::newRow("between places 9 and 10") << qint64(350LL)
                                                  << "N1 N2 N3 N4 N5 N6 N7 N8 N9 new";
-        QTest::newRow("equal to place 1 replaces it") << "1000"
+        QTest::newRow("equal to place 1 replaces it") << qint64(1000LL)
                                                       << "new N2 N3 N4 N5 N6 N7 N8 N9 N10";
-        QTest::newRow("a new best") << "1100"
+        QTest::newRow("a new best") << qint64(1100LL)
                                     << "new N1 N2 N3 N4 N5 N6 N7 N8 N9";
-        QTest::newRow("beyond 32 bits") << "9223372036854775807"
+        QTest::newRow("beyond 32 bits") << qint64(9223372036854775807LL)
                                         << "new N1 N2 N3 N4 N5 N6 N7 N8 N9";
-        QTest::newRow("equal to place 10") << "300"
+        QTest::newRow("equal to place 10") << qint64(300LL)
                                            << "N1 N2 N3 N4 N5 N6 N7 N8 N9 new";
-        QTest::newRow("below place 10") << "299"
+        QTest::newRow("below place 10") << qint64(299LL)
                                         << "N1 N2 N3 N4 N5 N6 N7 N8 N9 N10";
         QTest::newRow("equal to places 7 and 8 replaces place 8")
-            << "500"
+            << qint64(500LL)
             << "N1 N2 N3 N4 N5 N6 N7 new N9 N10";
-        QTest::newRow("compared as numbers, not texts") << "0950"
-                                                        << "N1 new N2 N3 N4 N5 N6 N7 N8 N9";
     }
     void rankEntry()
     {
-        QFETCH(QString, score);
+        QFETCH(qint64, score);
         QFETCH(QString, expected);
         const FameTable loaded = fixtureTable();
         FameTable displayed = loaded;
-        const FameRow entry{QStringLiteral("new"), QStringLiteral("3"), score};
+        const FameEntry entry{QStringLiteral("new"), 3, score};
 
-        ::rankEntry(displayed, loaded, entry);
+        ::rankEntry(displayed, pointsOf(loaded), entry);
 
         QCOMPARE(namesOf(displayed).join(u' '), expected);
         for (const FameRow &row : displayed) {
             if (row.name == u"new")
-                QCOMPARE(row, entry);
+                QCOMPARE(row, (FameRow{QStringLiteral("new"), QStringLiteral("3"),
+                                       QString::number(score)}));
         }
     }
 
@@ -156,29 +163,19 @@ private slots:
         loaded.fill({QStringLiteral("old"), QStringLiteral("0"), tablePoints});
         FameTable displayed = loaded;
 
-        ::rankEntry(displayed, loaded, {QStringLiteral("new"), QStringLiteral("0"), score});
+        ::rankEntry(displayed, pointsOf(loaded), {QStringLiteral("new"), 0, score.toLongLong()});
 
         const QStringList names = namesOf(displayed);
         QCOMPARE(names.count(QStringLiteral("new")), expectedPlace ? 1 : 0);
         QCOMPARE(names.indexOf(QStringLiteral("new")) + 1, expectedPlace);
     }
 
-    void rankEntryRefusesPointsThatAreNoNumber()
-    {
-        const FameTable loaded = fixtureTable();
-        FameTable displayed = loaded;
-        QVERIFY_THROWS_EXCEPTION(
-            FamePointsError,
-            ::rankEntry(displayed, loaded, {QStringLiteral("new"), QStringLiteral("3"), "9x"}));
-        QCOMPARE(displayed, loaded);
-    }
-
     void reachesTable()
     {
         const FameTable table = fixtureTable();
-        QVERIFY(::reachesTable(300, table));
-        QVERIFY(::reachesTable(301, table));
-        QVERIFY(!::reachesTable(299, table));
+        QVERIFY(::reachesTable(300, pointsOf(table)));
+        QVERIFY(::reachesTable(301, pointsOf(table)));
+        QVERIFY(!::reachesTable(299, pointsOf(table)));
     }
 
     void reading_data()
@@ -266,10 +263,11 @@ private slots:
                                  "3\xae"
                                  "1\xae\n")
             << all << 0;
-        // Not valid UTF-8 after all: read as Windows-1251, where 0xC2 is "В",
-        // which leaves no points field a number.
-        QTest::newRow("UTF-8 separators but not UTF-8")
-            << QByteArray(utf8).replace("N1\xc2", "N1\xff\xc2") << "" << 1;
+        // One line not valid UTF-8 after all: that line alone is read as
+        // Windows-1251, where 0xC2 is "В", which leaves its points no number.
+        QTest::newRow("UTF-8 separators but one line not UTF-8")
+            << QByteArray(utf8).replace("N1\xc2", "N1\xff\xc2") << "N2 N3 N4 N5 N6 N7 N8 N9 N10"
+            << 1;
         QTest::newRow("points with a fraction") << damagedAt(4, "N4\xae"
                                                                 "3\xae"
                                                                 "800.5\xae")
@@ -442,8 +440,8 @@ private slots:
         QVERIFY(!readFameFile(path));
     }
 
-    // A huge file is read no further than the limit; its table still comes
-    // from its first ten lines.
+    // A huge file is read no further than one byte past the limit of ten
+    // rows, and is damaged as a whole.
     void hugeFileIsReadOnlyAtItsStart()
     {
         QTemporaryDir folder;
@@ -457,10 +455,70 @@ private slots:
 
         const std::optional<QByteArray> bytes = readFameFile(path);
         QVERIFY(bytes);
-        QCOMPARE(bytes->size(), FameFileReadLimit);
-        const FameReading reading = readBytes(*bytes);
+        QCOMPARE(bytes->size(), FameFileByteLimit + 1);
+        const FameReading reading = readFameTable(*bytes, QStringLiteral("3"));
+        QVERIFY(reading.damage);
+        QCOMPARE(reading.damage->line, 0);
+        QCOMPARE(reading.table, defaultFameTable(QStringLiteral("3")));
+    }
+
+    // Every character of the code page's upper half as the last letter of a
+    // name, right before the 0xAE separator, where a UTF-8 lead byte would
+    // meet it: each reads back as the Windows-1251 letter it is.
+    void everyLetterBeforeTheSeparator()
+    {
+        for (int byte = 0x80; byte <= 0xff; ++byte) {
+            const QString letter = decodeWindows1251(QByteArray(1, char(byte)));
+            if (!fameFileCanHold(letter) || letter == FameSeparator)
+                continue;
+            QList<QByteArray> lines = fixtureLines();
+            lines[0] = "N1" + QByteArray(1, char(byte)) + lines[0].mid(2);
+            const FameReading reading = readFameTable(joined(lines, "\r\n"), "3");
+            QVERIFY2(!reading.damage, qPrintable(QString::number(byte, 16)));
+            QCOMPARE(reading.table[0].name, QStringLiteral("N1") + letter);
+            QCOMPARE(reading.table[1], fixtureRow(2));
+        }
+    }
+
+    // A UTF-8 table with one Windows-1251 byte in one name: every row is
+    // kept, that name read in its own encoding.
+    void mixedEncodings_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::newRow("row 1") << 1;
+        QTest::newRow("row 6") << 6;
+        QTest::newRow("row 10") << 10;
+    }
+    void mixedEncodings()
+    {
+        QFETCH(int, place);
+        QByteArray bytes;
+        FameTable expected;
+        for (int row = 1; row <= FamePlaces; ++row) {
+            expected[row - 1] = fixtureRow(row);
+            expected[row - 1].name = row == place ? QStringLiteral("Ёжик") : QStringLiteral("Ёлка");
+            const QString line = QStringLiteral("%1®3®%2®").arg(expected[row - 1].name,
+                                                              expected[row - 1].points);
+            bytes += (row == place ? encodeWindows1251(line) : line.toUtf8()) + "\r\n";
+        }
+        const FameReading reading = readFameTable(bytes, "3");
         QVERIFY(!reading.damage);
-        QCOMPARE(reading.table, fixtureTable());
+        QCOMPARE(reading.table, expected);
+    }
+
+    // A line longer than a row can be is a damaged row; the others stay.
+    void overlongLine()
+    {
+        QList<QByteArray> lines = fixtureLines();
+        lines[4] = QByteArray(FameLineLimit, 'x') + lines[4];
+        const FameReading reading = readFameTable(joined(lines, "\r\n"), "3");
+        QVERIFY(reading.damage);
+        QCOMPARE(reading.damage->line, 5);
+        QCOMPARE(reading.table[3], fixtureRow(4));
+        QCOMPARE(reading.table[4], fixtureRow(6));
+        lines[4] = fixtureLines()[4];
+        lines[0] = "N" + QByteArray(FameNameMaxLength - 1, 'x') + lines[0].mid(2);
+        QVERIFY(!readFameTable(joined(lines, "\r\n"), "3").damage);
     }
 
     void path()

@@ -145,7 +145,7 @@ private slots:
         } else {
             QCOMPARE(fileBytes(playerCopy(4)), saved);
             QCOMPARE(fileBytes(installed(4)), installedBytes);
-            QCOMPARE(topten->session().fameFile, playerCopy(4));
+            QCOMPARE(topten->session().fameFile(), playerCopy(4));
         }
     }
 

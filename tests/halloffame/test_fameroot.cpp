@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "Unit4.h"
 #include "fameentry.h"
+#include "fameplace.h"
 #include "famestore.h"
 #include "fametables.h"
 #include "files.h"

@@ -1,15 +1,12 @@
 // The hall of fame's steps without a window, as tables of cases: the offer
 // of a won game's entry, the names submitted, the openings one after another
-// and the closing, over real fame files in a program folder of the test's own.
-#include "famelock.h"
+// and the closing. The session is handed tables kept in memory: where files
+// live and how they are saved is test_famestore's.
 #include "famesession.h"
 #include "files.h"
 
-#include <QDir>
-#include <QTemporaryDir>
+#include <QMap>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -34,38 +31,49 @@ QStringList namesOf(const FameTable &table)
     return names;
 }
 
+// Tables as bytes by level digits, as a store hands them to the session;
+// a save keeps what the session closed with, or fails with the given text.
+class TablesInMemory final : public FameStore
+{
+public:
+    QMap<QString, QByteArray> files;
+    QString failure;
+    std::optional<FameClosing> lastSave;
+
+    FameOpening open(const QString &levelDigits) override
+    {
+        FameOpening opening;
+        opening.shown = opening.readFrom = QStringLiteral("fame/fame") + levelDigits;
+        if (files.contains(levelDigits))
+            opening.bytes = files.value(levelDigits);
+        return opening;
+    }
+    FameSaveResult save(const FameClosing &closing) override
+    {
+        lastSave = closing;
+        if (!failure.isEmpty())
+            return {std::nullopt, failure};
+        files.insert(closing.levelDigits, encodeFameLines(fameLines(closing.displayed)));
+        return {closing.displayed, QString()};
+    }
+};
+
 } // namespace
 
 class TestFameSession : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<QTemporaryDir> m_home; // the data folder, should a table go there
-    QString m_previous;
+    TablesInMemory m_tables;
 
-    QString table(int level) const
-    {
-        return m_folder->filePath(QStringLiteral("fame/fame%1").arg(level));
-    }
+    QByteArray table(int level) const { return m_tables.files.value(QString::number(level)); }
 
 private slots:
     void init()
     {
-        m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("fame")));
+        m_tables = TablesInMemory();
         for (int level = 0; level <= 9; ++level)
-            QVERIFY(writeFile(table(level), windows1251(exampleLines(level))));
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
-        m_previous = QDir::currentPath();
-        QDir::setCurrent(m_folder->path());
-    }
-    void cleanup()
-    {
-        QDir::setCurrent(m_previous);
-        m_folder.reset();
-        m_home.reset();
+            m_tables.files.insert(QString::number(level), windows1251(exampleLines(level)));
     }
 
     void entryOffered_data()
@@ -84,13 +92,13 @@ private slots:
         QFETCH(qint64, score);
         QFETCH(bool, viewedFromMenu);
         QFETCH(bool, offered);
-        FameSession session;
+        FameSession session(m_tables, 0);
         session.offerEntry(3, score);
         if (viewedFromMenu)
-            session.viewOnly();
-        QCOMPARE(session.open(3), QStringList());
+            session.viewOnly(3);
+        QCOMPARE(session.open(), QStringList());
         QCOMPARE(session.entryOffered(), offered);
-        QCOMPARE(session.fameFile, QStringLiteral("fame/fame3"));
+        QCOMPARE(session.fameFile(), QStringLiteral("fame/fame3"));
     }
 
     // Both ways to submit, ranked as the rules say, shown at once and saved
@@ -124,30 +132,33 @@ private slots:
         QFETCH(int, place);
         QFETCH(QString, shown);
         QFETCH(QString, saved);
-        FameSession session;
+        FameSession session(m_tables, 0);
         session.offerEntry(3, score);
-        session.open(3);
+        session.open();
         if (byOk)
             session.submitWithOk(typed);
         else
             session.submitWithEnter(typed);
-        QCOMPARE(session.displayedTable[place - 1],
+        QCOMPARE(session.displayedTable()[place - 1],
                  (FameRow{shown, QStringLiteral("3"), QString::number(score)}));
         QVERIFY(!session.entryOffered());
-        QVERIFY(!session.fameEntryPending);
+        QVERIFY(!session.fameEntryPending());
 
         // At most one entry per opening.
         session.submitWithOk(QStringLiteral("Петя"));
-        QVERIFY(!namesOf(session.displayedTable).contains(QStringLiteral("Петя")));
+        QVERIFY(!namesOf(session.displayedTable()).contains(QStringLiteral("Петя")));
 
         QCOMPARE(session.close(), std::nullopt);
+        // The store is handed the entry with its points still a number.
+        QVERIFY(m_tables.lastSave && m_tables.lastSave->entry);
+        QCOMPARE(*m_tables.lastSave->entry, (FameEntry{shown, 3, score}));
         QStringList expected = exampleLines(3);
         const QString line = saved + QStringLiteral("®3®%1®").arg(score);
         if (place == 10 || score == 900)
             expected[place - 1] = line;
         else
             expected.insert(place - 1, line);
-        QCOMPARE(fileBytes(table(3)), windows1251(expected.first(10)));
+        QCOMPARE(table(3), windows1251(expected.first(10)));
     }
 
     // A player's run: win, close without entering, view from the menu, win
@@ -155,49 +166,59 @@ private slots:
     // into the next.
     void openingsOneAfterAnother()
     {
-        FameSession session;
+        FameSession session(m_tables, 0);
         session.offerEntry(3, 5000);
-        session.open(3);
+        session.open();
         QVERIFY(session.entryOffered());
         QCOMPARE(session.close(), std::nullopt); // closing drops the entry
-        QCOMPARE(fileBytes(table(3)), windows1251(exampleLines(3)));
+        QCOMPARE(table(3), windows1251(exampleLines(3)));
 
-        session.viewOnly();
-        session.open(3);
+        session.viewOnly(3);
+        session.open();
         QVERIFY(!session.entryOffered());
 
-        QVERIFY(QFile::remove(table(7)));
+        m_tables.files.remove(QStringLiteral("7"));
         session.offerEntry(7, 100);
-        QCOMPARE(session.open(7), QStringList{QStringLiteral("Cannot open file fame/fame7")});
-        QCOMPARE(session.fameFile, QStringLiteral("fame/fame7"));
-        QCOMPARE(session.fameTable, defaultFameTable(QStringLiteral("7")));
+        QCOMPARE(session.open(), QStringList{QStringLiteral("Cannot open file fame/fame7")});
+        QCOMPARE(session.level(), 7);
+        QCOMPARE(session.fameFile(), QStringLiteral("fame/fame7"));
+        QCOMPARE(session.fameTable(), defaultFameTable(QStringLiteral("7")));
         QVERIFY(session.entryOffered());
         session.submitWithEnter(QStringLiteral("Вася"));
         QCOMPARE(session.close(), std::nullopt);
         QStringList expected(10, QStringLiteral("Аноним®7®0®"));
         expected[0] = QStringLiteral("Вася®7®100®");
-        QCOMPARE(fileBytes(table(7)), windows1251(expected));
+        QCOMPARE(table(7), windows1251(expected));
+
+        // A damaged table is reported and shown by its good rows.
+        QStringList damaged = exampleLines(5);
+        damaged[4] = QStringLiteral("no separators");
+        m_tables.files.insert(QStringLiteral("5"), windows1251(damaged));
+        session.viewOnly(5);
+        QCOMPARE(session.open(),
+                 QStringList{QStringLiteral("File fame/fame5 is damaged at line 5 (fewer than "
+                                            "three \"®\" separators); its good rows are kept")});
+        QCOMPARE(session.displayedTable()[4].name, QStringLiteral("Игрок 6"));
     }
 
     // A save that fails leaves the table shown, entry and all, for a retry;
     // leaving drops the rest of the opening.
     void failedCloseThenLeave()
     {
-        FameSession session;
+        FameSession session(m_tables, 0);
         session.offerEntry(3, 5000);
-        session.open(3);
+        session.open();
         session.submitWithOk(QStringLiteral("Вася"));
-        const QByteArray before = fileBytes(table(3));
-        {
-            const OtherCopysSave other(table(3));
-            QVERIFY(other.held());
-            QCOMPARE(session.close(),
-                     QStringLiteral("File fame/fame3 is being saved by another copy of the game"));
-        }
-        QCOMPARE(fileBytes(table(3)), before);
-        QCOMPARE(session.displayedTable[0].name, QStringLiteral("Вася"));
+        const QByteArray before = table(3);
+        m_tables.failure = QStringLiteral("Cannot create file fame/fame3: the disk is full");
+        QCOMPARE(session.close(), m_tables.failure);
+        QCOMPARE(table(3), before);
+        QCOMPARE(session.displayedTable()[0].name, QStringLiteral("Вася"));
+        m_tables.failure.clear();
+        QCOMPARE(session.close(), std::nullopt); // a retry saves the same entry
+        QVERIFY(fromWindows1251(table(3)).startsWith(QStringLiteral("Вася®3®5000®")));
         session.leave();
-        QVERIFY(!session.fameEntryPending);
+        QVERIFY(!session.fameEntryPending());
         QVERIFY(!session.entryOffered());
     }
 };

@@ -5,6 +5,7 @@
 #include "famefile.h"
 #include "famelock.h"
 #include "famesession.h"
+#include "fameplace.h"
 #include "famestore.h"
 #include "fametables.h"
 #include "files.h"
@@ -38,10 +39,11 @@ bool isLink(const QString &path)
 // of 99999 points under "Вася" when one is given; the save's error text, or "".
 QString openAndClose(int level, bool withEntry)
 {
-    FameSession session;
+    FameFiles tables;
+    FameSession session(tables, level);
     if (withEntry)
         session.offerEntry(level, 99999);
-    session.open(level);
+    session.open();
     if (withEntry)
         session.submitWithOk(QStringLiteral("Вася"));
     return session.close().value_or(QString());
@@ -94,11 +96,13 @@ private slots:
         QTest::newRow("the table missing") << "missing" << true;
         QTest::newRow("installed") << "installed" << false;
         QTest::newRow("fame/ writable by all") << "world-writable folder" << false;
-        QTest::newRow("the game folder writable by all") << "world-writable game folder" << false;
+        // Only fame/ and the table decide: whoever moves fame/ away cannot
+        // put one of theirs in its place that the player's game would write.
+        QTest::newRow("the game folder writable by all") << "world-writable game folder" << true;
         QTest::newRow("the table writable by all") << "world-writable table" << false;
         QTest::newRow("the table write-protected") << "write-protected table" << false;
         QTest::newRow("fame/ write-protected") << "write-protected folder" << false;
-        QTest::newRow("a link in the table's place") << "link" << false;
+        QTest::newRow("the player's own link to a table") << "link" << true;
     }
     void whereTheTableIsSaved()
     {
@@ -122,17 +126,18 @@ private slots:
         else if (setUp == u"write-protected folder")
             QCOMPARE(::chmod("fame", 0500), 0);
         else if (setUp == u"link")
-            QVERIFY(QFile::remove(table(3)) && QFile::link(victim, table(3)));
+            QVERIFY(QFile::rename(table(3), program(QStringLiteral("mine"))) &&
+                    QFile::link(program(QStringLiteral("mine")), table(3)));
 
         QCOMPARE(openAndClose(3, true), QString());
 
         const QString saved = besideProgram ? table(3) : playerFolder() + QStringLiteral("/fame3");
         QVERIFY2(fromWindows1251(fileBytes(saved)).startsWith(QStringLiteral("Вася®3®99999®")),
                  qPrintable(saved));
-        if (!besideProgram) {
-            QCOMPARE(fileBytes(table(3)), setUp == u"link" ? QByteArray("not a table") : before);
-            QCOMPARE(isLink(table(3)), setUp == u"link");
-        }
+        if (!besideProgram)
+            QCOMPARE(fileBytes(table(3)), before);
+        // Saved where the link leads, the link left in its place.
+        QCOMPARE(isLink(table(3)), setUp == u"link");
         QCOMPARE(fileBytes(victim), QByteArray("not a table"));
         QCOMPARE(::chmod(".", 0700), 0);
         QCOMPARE(::chmod("fame", 0700), 0);
@@ -218,7 +223,7 @@ private slots:
         // Bigger than any earlier read limit, so a cut copy shows.
         QByteArray first = "# не таблица\r\n" + QByteArray(3 * 1024 * 1024, 'x');
         QVERIFY(writeFile(table(3), first));
-        FameOpening opening = openFameTable(QStringLiteral("3"));
+        FameOpening opening = FameFiles().open(QStringLiteral("3"));
         QVERIFY(fameDamageNotice(opening, 1, QStringLiteral("an empty line"))
                     .endsWith(QStringLiteral("as fame3.damaged")));
         QCOMPARE(openAndClose(3, false), QString());
@@ -227,7 +232,7 @@ private slots:
 
         const QByteArray second = "damaged again";
         QVERIFY(writeFile(table(3), second));
-        opening = openFameTable(QStringLiteral("3"));
+        opening = FameFiles().open(QStringLiteral("3"));
         QVERIFY(fameDamageNotice(opening, 1, QStringLiteral("an empty line"))
                     .endsWith(QStringLiteral("as fame3.damaged.2")));
         QCOMPARE(openAndClose(3, false), QString());
@@ -267,7 +272,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("d\uFFFDj\uFFFD"))));
 
         // The next opening reads that copy.
-        const FameOpening opening = openFameTable(QStringLiteral("3"));
+        const FameOpening opening = FameFiles().open(QStringLiteral("3"));
         QVERIFY(opening.bytes);
         QVERIFY(fromWindows1251(*opening.bytes).startsWith(QStringLiteral("Вася®3®99999®")));
     }
@@ -282,8 +287,6 @@ private slots:
                                   << "something that is not a regular file is in its place";
         QTest::newRow("a named pipe") << "pipe"
                                       << "something that is not a regular file is in its place";
-        QTest::newRow("a link") << "link"
-                                << "a link, or a file or folder of another user, is in its way";
     }
     void playersTableNotWritable()
     {
@@ -301,7 +304,7 @@ private slots:
         else
             QVERIFY(QFile::link(victim, QFile::decodeName(copy)));
 
-        const FameOpening opening = openFameTable(QStringLiteral("3"));
+        const FameOpening opening = FameFiles().open(QStringLiteral("3"));
         QVERIFY(!opening.bytes);
         QVERIFY(fameOpenFailureMessage(opening).startsWith(
             QStringLiteral("Cannot open file %1: ").arg(QFile::decodeName(copy))));
@@ -316,20 +319,20 @@ private slots:
     void messagesNameThePath()
     {
         QVERIFY(QFile::remove(table(4)));
-        FameOpening opening = openFameTable(QStringLiteral("4"));
+        FameOpening opening = FameFiles().open(QStringLiteral("4"));
         QCOMPARE(fameOpenFailureMessage(opening), QStringLiteral("Cannot open file fame/fame4"));
-        QCOMPARE(opening.place.shown, QStringLiteral("fame/fame4"));
+        QCOMPARE(opening.shown, QStringLiteral("fame/fame4"));
 
         QVERIFY(writeFile(program(QLatin1String(InstalledGameMarker)), "installed\n"));
-        opening = openFameTable(QStringLiteral("4"));
-        QCOMPARE(opening.place.shown, playerFolder() + QStringLiteral("/fame4"));
+        opening = FameFiles().open(QStringLiteral("4"));
+        QCOMPARE(opening.shown, playerFolder() + QStringLiteral("/fame4"));
         QCOMPARE(fameOpenFailureMessage(opening), QStringLiteral("Cannot open file fame/fame4"));
         qunsetenv("XDG_DATA_HOME");
         const QByteArray home = qgetenv("HOME");
         qunsetenv("HOME");
-        opening = openFameTable(QStringLiteral("4"));
+        opening = FameFiles().open(QStringLiteral("4"));
         qputenv("HOME", home);
-        QCOMPARE(opening.place.shown, QStringLiteral("$HOME/.local/share/zibrunki/fame/fame4"));
+        QCOMPARE(opening.shown, QStringLiteral("$HOME/.local/share/zibrunki/fame/fame4"));
     }
 };
 

@@ -58,7 +58,7 @@ QStringList linesOf(const QPlainTextEdit *column)
 QStringList levelsHeld()
 {
     QStringList levels;
-    for (const FameRow &row : topten->session().displayedTable)
+    for (const FameRow &row : topten->session().displayedTable())
         levels.append(row.level);
     return levels;
 }
@@ -315,7 +315,7 @@ private slots:
         for (const int level : {first, second}) {
             openFromMenu(level);
             QCOMPARE(topten->levno->text(), QStringLiteral("( уровень %1 )").arg(level));
-            QCOMPARE(topten->session().fameFile, QStringLiteral("fame/fame%1").arg(level));
+            QCOMPARE(topten->session().fameFile(), QStringLiteral("fame/fame%1").arg(level));
             const QStringList names = linesOf(topten->names);
             QCOMPARE(names.size(), 10);
             QCOMPARE(names[0], QStringLiteral("L%1 ").arg(level) + exampleName(1));

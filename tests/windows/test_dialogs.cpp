@@ -273,7 +273,7 @@ private slots:
     void hallOfFameOpensForViewing()
     {
         act(QStringLiteral("N4"));
-        QVERIFY(!topten->session().fameEntryPending);
+        QVERIFY(!topten->session().fameEntryPending());
         QVERIFY(!topten->findChild<QWidget *>(QStringLiteral("Edit1"))->isEnabled());
         QVERIFY(topten->isVisible());
     }

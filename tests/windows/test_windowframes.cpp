@@ -278,7 +278,7 @@ private slots:
             QVERIFY(topten->isVisible());
             QVERIFY(!Form1->isEnabled());
             QCOMPARE(topten->Edit1->isEnabled(), entry);
-            QCOMPARE(topten->session().fameEntryPending, entry);
+            QCOMPARE(topten->session().fameEntryPending(), entry);
         }
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
