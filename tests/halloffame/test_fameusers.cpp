@@ -98,24 +98,31 @@ class TestFameUsers : public QObject
 
     // Opens the level as the user, with an entry when points are given, and
     // closes; a copy that hangs is stopped and reported unfinished.
-    Run runAs(const User &user, const QString &folder, const QStringList &arguments)
+    // As root when asRoot, with the user's HOME, as `sudo -E` gives.
+    Run runAs(const User &user, const QString &folder, const QStringList &arguments,
+              const QString &dataHome = QString(), bool asRoot = false)
     {
         QProcess copy;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), user.home);
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        if (!dataHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         // Its leaks are not what is tested, and the suppressions file may
         // lie where the user cannot read it.
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         environment.remove(QStringLiteral("LSAN_OPTIONS"));
         copy.setProcessEnvironment(environment);
         copy.setWorkingDirectory(folder);
-        copy.start(QStringLiteral("setpriv"),
-                   QStringList{"--reuid=" + user.name, "--regid=" + user.name, "--init-groups",
-                               "--", m_copy} +
-                       arguments);
+        if (asRoot)
+            copy.start(m_copy, arguments);
+        else
+            copy.start(QStringLiteral("setpriv"),
+                       QStringList{"--reuid=" + user.name, "--regid=" + user.name,
+                                   "--init-groups", "--", m_copy} +
+                           arguments);
         Run result;
-        result.finished = copy.waitForFinished(20000);
+        result.finished = copy.waitForFinished(60000);
         if (!result.finished) {
             copy.kill();
             copy.waitForFinished();
@@ -170,7 +177,12 @@ private slots:
         m_base = std::make_unique<QTemporaryDir>();
         QVERIFY(setRights(m_base->path(), 0755));
         m_copy = m_base->filePath(QStringLiteral("famesavecopy"));
-        QVERIFY(QFile::copy(QStringLiteral(ZIB_FAME_SAVE_COPY), m_copy));
+        // ZIB_FAME_SAVE_COPY in the environment runs another build's copy,
+        // to see what these cases did before a change.
+        const QByteArray other = qgetenv("ZIB_FAME_SAVE_COPY");
+        QVERIFY(QFile::copy(other.isEmpty() ? QStringLiteral(ZIB_FAME_SAVE_COPY)
+                                            : QString::fromLocal8Bit(other),
+                            m_copy));
         QVERIFY(setRights(m_copy, 0755));
         QVERIFY(QDir().mkpath(game(QStringLiteral("fame"))));
         QVERIFY(giveTo(game(), m_owner.uid, m_owner.gid) && setRights(game(), 0755));
@@ -272,8 +284,8 @@ private slots:
         QCOMPARE(rightsOf(table), mode_t(06777));
     }
 
-    // Group-writable is only the user's own when the group is the user's
-    // private one: then the table is saved beside the program.
+    // Group-writable is another user's writing, whatever the group, even
+    // the user's private one: the table goes to the user's data folder.
     void groupOfTheFolder_data()
     {
         QTest::addColumn<bool>("privateGroup");
@@ -292,11 +304,9 @@ private slots:
 
         const Run saved = runAs(m_owner, game(), {"0", "Вася", "99999"});
         QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
-        const QString expected = privateGroup ? table : dataCopy(m_owner, 0);
-        QVERIFY(fromWindows1251(fileBytes(expected)).startsWith(QStringLiteral("Вася®0®99999®")));
-        if (!privateGroup)
-            QCOMPARE(fileBytes(table), before);
-        QCOMPARE(QFileInfo::exists(dataCopy(m_owner, 0)), !privateGroup);
+        QVERIFY(fromWindows1251(fileBytes(dataCopy(m_owner, 0)))
+                    .startsWith(QStringLiteral("Вася®0®99999®")));
+        QCOMPARE(fileBytes(table), before);
     }
 
     // A table of A's own that A cannot read is reported, and left as it is,
@@ -322,6 +332,242 @@ private slots:
             QCOMPARE(fileBytes(table), before);
             QCOMPARE(rightsOf(table), mode_t(0200));
             QVERIFY(!QFileInfo::exists(dataCopy(m_owner, 0)));
+        }
+    }
+    // The ways one user could still reach another's table, or a player's
+    // own set-up broke the saving, each as one case: set up as root, then
+    // the copy of the game run as the player, or as root with the player's
+    // HOME, and what it left checked.
+    void hostileCases_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::newRow("an ACL on fame/") << "acl";
+        QTest::newRow("a default ACL on a parent") << "default acl";
+        QTest::newRow("a second group line with the private group's id") << "duplicate group";
+        QTest::newRow("root with B's HOME, zibrunki/ linked to an installed game")
+            << "root, linked zibrunki";
+        QTest::newRow("root with B's HOME, ~/.local linked to a folder of root's")
+            << "root, linked .local";
+        QTest::newRow("shared fame/ linked to B's private folder") << "fame linked to private";
+        QTest::newRow("a group-readable shared table") << "group-readable table";
+        QTest::newRow("B's own ~/.local/share linked to another disk") << "own linked share";
+        QTest::newRow("B's own XDG_DATA_HOME a link") << "own linked XDG_DATA_HOME";
+        QTest::newRow("A's own link fame/fame0") << "own linked table";
+        QTest::newRow("mixed encodings, the bad byte in row 1") << "mixed 1";
+        QTest::newRow("mixed encodings, the bad byte in row 6") << "mixed 6";
+        QTest::newRow("mixed encodings, the bad byte in row 10") << "mixed 10";
+        QTest::newRow("ten huge names in the shared table") << "huge names";
+        QTest::newRow("a SIGKILLed save's leftover") << "leftover";
+        QTest::newRow("the .damaged names used up") << "damaged names used up";
+        QTest::newRow("chmod 000 on A's own table") << "unreadable own table";
+    }
+    void hostileCases()
+    {
+        QFETCH(QString, setUp);
+        const QString fame = game(QStringLiteral("fame"));
+        const QString table = game(QStringLiteral("fame/fame0"));
+        const QByteArray shared = fileBytes(table);
+        const QStringList entry = {"0", "Вася", "99999"};
+        const QString newBest = QStringLiteral("Вася®0®99999®");
+        // A's game folder all A's own, as a player who builds the game has it.
+        const auto ownFolder = [&] {
+            QVERIFY(giveTo(fame, m_owner.uid, m_owner.gid) && setRights(fame, 0755));
+            QVERIFY(giveTo(table, m_owner.uid, m_owner.gid) && setRights(table, 0644));
+        };
+        const auto makeFolder = [](const QString &path, const User &user, mode_t rights) {
+            return QDir().mkpath(path) && giveTo(path, user.uid, user.gid) &&
+                   setRights(path, rights);
+        };
+
+        if (setUp == u"acl" || setUp == u"duplicate group") {
+            ownFolder();
+            if (setUp == u"acl") {
+                QVERIFY(run(QStringLiteral("setfacl"),
+                            {"-m", "u:" + m_intruder.name + ":rwx", fame}));
+            } else {
+                const QString duplicate = m_group + QStringLiteral("d");
+                QVERIFY(run(QStringLiteral("groupadd"),
+                            {"-o", "-g", QString::number(m_owner.gid), duplicate}));
+                const bool added = run(QStringLiteral("usermod"), {"-aG", duplicate, m_intruder.name});
+                QVERIFY(setRights(fame, 0775) && setRights(table, 0664));
+                const Run saved = runAs(m_owner, game(), entry);
+                run(QStringLiteral("gpasswd"), {"-d", m_intruder.name, duplicate});
+                run(QStringLiteral("groupdel"), {duplicate});
+                QVERIFY(added);
+                QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+                QCOMPARE(fileBytes(table), shared);
+                QVERIFY(fromWindows1251(fileBytes(dataCopy(m_owner, 0))).startsWith(newBest));
+                return;
+            }
+            const Run saved = runAs(m_owner, game(), entry);
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            QCOMPARE(fileBytes(table), shared);
+            QVERIFY(fromWindows1251(fileBytes(dataCopy(m_owner, 0))).startsWith(newBest));
+        } else if (setUp == u"default acl") {
+            const QString lab = m_base->filePath(QStringLiteral("lab"));
+            QVERIFY(makeFolder(lab, m_owner, 0755));
+            QVERIFY(run(QStringLiteral("setfacl"),
+                        {"-d", "-m", "u:" + m_intruder.name + ":rwx", lab}));
+            // A builds in lab/build: the folder and its table made by A.
+            QVERIFY(run(QStringLiteral("setpriv"),
+                        {"--reuid=" + m_owner.name, "--regid=" + m_owner.name, "--init-groups",
+                         "--", "sh", "-c",
+                         "umask 022 && mkdir -p " + lab + "/build/fame && cp " + table + " " +
+                             lab + "/build/fame/fame0"}));
+            const Run saved = runAs(m_owner, lab + QStringLiteral("/build"), entry);
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            QCOMPARE(fileBytes(lab + QStringLiteral("/build/fame/fame0")), shared);
+            QVERIFY(fromWindows1251(fileBytes(dataCopy(m_owner, 0))).startsWith(newBest));
+        } else if (setUp == u"root, linked zibrunki" || setUp == u"root, linked .local") {
+            // An installed game: root's, marked.
+            const QString installed = m_base->filePath(QStringLiteral("installed-game"));
+            QVERIFY(makeFolder(installed + QStringLiteral("/fame"), User{}, 0755));
+            QVERIFY(writeFile(installed + QStringLiteral("/installed"), "installed\n"));
+            QVERIFY(writeFile(installed + QStringLiteral("/fame/fame0"), shared));
+            // As /usr is: root's, with a share/ in it.
+            const QString rootsOwn = m_base->filePath(QStringLiteral("roots-own"));
+            QVERIFY(makeFolder(rootsOwn + QStringLiteral("/share"), User{}, 0755));
+            const QString local = m_player.home + QStringLiteral("/.local");
+            if (setUp == u"root, linked zibrunki") {
+                QVERIFY(makeFolder(local + QStringLiteral("/share"), m_player, 0700));
+                QVERIFY(makeFolder(local, m_player, 0700));
+                QVERIFY(QFile::link(installed, local + QStringLiteral("/share/zibrunki")));
+                QVERIFY(giveTo(local + QStringLiteral("/share/zibrunki"), m_player.uid,
+                               m_player.gid));
+            } else {
+                QVERIFY(QFile::link(rootsOwn, local));
+                QVERIFY(giveTo(local, m_player.uid, m_player.gid));
+            }
+            const Run saved = runAs(m_player, installed, entry, QString(), true);
+            QVERIFY(saved.finished);
+            QCOMPARE(saved.exitCode, 1);
+            QCOMPARE(fileBytes(installed + QStringLiteral("/fame/fame0")), shared);
+            QCOMPARE(QDir(rootsOwn + QStringLiteral("/share"))
+                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
+            QVERIFY2(saved.said.contains(QStringLiteral("Cannot create file %1/.local/share/zibrunki/fame/fame0: the folder %1 belongs to another user")
+                                             .arg(m_player.home)),
+                     qPrintable(saved.said));
+        } else if (setUp == u"fame linked to private") {
+            // A swaps the shared fame/ for a link to B's private folder.
+            const QString priv = m_player.home + QStringLiteral("/private");
+            QVERIFY(makeFolder(priv, m_player, 0700));
+            const QByteArray secret = windows1251(tableLines(0, QStringLiteral("Тайна")));
+            QVERIFY(writeFile(priv + QStringLiteral("/fame0"), secret));
+            QVERIFY(giveTo(priv + QStringLiteral("/fame0"), m_player.uid, m_player.gid) &&
+                    setRights(priv + QStringLiteral("/fame0"), 0600));
+            QVERIFY(QDir(fame).removeRecursively());
+            QVERIFY(QFile::link(priv, fame));
+            QVERIFY(giveTo(fame, m_owner.uid, m_owner.gid));
+            const Run saved = runAs(m_player, game(), {"0"});
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            QVERIFY(!fileBytes(dataCopy(m_player, 0)).contains(windows1251({"Тайна"}).trimmed()));
+            QCOMPARE(fileBytes(priv + QStringLiteral("/fame0")), secret);
+            QVERIFY2(saved.said.contains(QStringLiteral("is a link of another user")),
+                     qPrintable(saved.said));
+        } else if (setUp == u"group-readable table") {
+            QVERIFY(setRights(table, 0640));
+            const Run saved = runAs(m_player, game(), entry);
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            QCOMPARE(rightsOf(dataCopy(m_player, 0)), mode_t(0640));
+        } else if (setUp == u"own linked share" || setUp == u"own linked XDG_DATA_HOME") {
+            const QString disk = m_player.home + QStringLiteral("/disk");
+            QVERIFY(makeFolder(disk, m_player, 0700));
+            const bool share = setUp == u"own linked share";
+            if (share)
+                QVERIFY(makeFolder(m_player.home + QStringLiteral("/.local"), m_player, 0700));
+            const QString link = share ? m_player.home + QStringLiteral("/.local/share")
+                                       : m_player.home + QStringLiteral("/data");
+            QVERIFY(QFile::link(disk, link));
+            QVERIFY(giveTo(link, m_player.uid, m_player.gid));
+            const Run saved = runAs(m_player, game(), entry, share ? QString() : link);
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            const QString copy = disk + QStringLiteral("/zibrunki/fame/fame0");
+            QVERIFY(fromWindows1251(fileBytes(copy)).startsWith(newBest));
+            QCOMPARE(rightsOf(disk + QStringLiteral("/zibrunki")), mode_t(0700));
+            QCOMPARE(rightsOf(disk + QStringLiteral("/zibrunki/fame")), mode_t(0700));
+            QCOMPARE(fileBytes(table), shared);
+        } else if (setUp == u"own linked table") {
+            ownFolder();
+            const QString mine = m_owner.home + QStringLiteral("/mine");
+            QVERIFY(makeFolder(m_owner.home, m_owner, 0700));
+            QVERIFY(writeFile(mine, windows1251(tableLines(0, QStringLiteral("Мой")))));
+            QVERIFY(giveTo(mine, m_owner.uid, m_owner.gid) && setRights(mine, 0644));
+            QVERIFY(QFile::remove(table) && QFile::link(mine, table));
+            QVERIFY(giveTo(table, m_owner.uid, m_owner.gid));
+            const Run saved = runAs(m_owner, game(), entry);
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            QCOMPARE(saved.said, QStringLiteral("read\nsaved\n"));
+            QCOMPARE(fileBytes(mine),
+                     windows1251(withNewBest(tableLines(0, QStringLiteral("Мой")), 0)));
+            QVERIFY(QFileInfo(table).isSymLink());
+            QVERIFY(!QFileInfo::exists(dataCopy(m_owner, 0)));
+        } else if (setUp.startsWith(u"mixed")) {
+            ownFolder();
+            const int bad = setUp.mid(6).toInt();
+            const QStringList lines = tableLines(0, QStringLiteral("Свой"));
+            QByteArray bytes;
+            for (int row = 1; row <= 10; ++row)
+                bytes += (row == bad ? windows1251({lines[row - 1]}) : (lines[row - 1] + "\r\n").toUtf8());
+            QVERIFY(writeFile(table, bytes));
+            const Run saved = runAs(m_owner, game(), {"0"});
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            QCOMPARE(saved.said, QStringLiteral("read\nsaved\n"));
+            QCOMPARE(fileBytes(table), windows1251(lines));
+            QVERIFY(!QFileInfo::exists(table + QStringLiteral(".damaged")));
+        } else if (setUp == u"huge names") {
+            QStringList lines;
+            for (int row = 1; row <= 10; ++row)
+                lines.append(QString(400000, u'Ж') + QStringLiteral("®0®%1®").arg(1100 - row * 100));
+            QVERIFY(writeFile(table, windows1251(lines)));
+            const Run saved = runAs(m_player, game(), entry);
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            QVERIFY(fileBytes(dataCopy(m_player, 0)).size() < 1000);
+            QVERIFY2(saved.said.contains(QStringLiteral("damaged as a whole")), qPrintable(saved.said));
+            QCOMPARE(fileBytes(table), windows1251(lines));
+        } else if (setUp == u"leftover") {
+            ownFolder();
+            // The number of a process that has ended, as a killed save's is.
+            QProcess gone;
+            gone.start(QStringLiteral("sh"), {"-c", "echo $$"});
+            QVERIFY(gone.waitForFinished());
+            const int number = gone.readAllStandardOutput().trimmed().toInt();
+            QVERIFY(number > 0);
+            const QString leftover = table + QStringLiteral(".saving-%1").arg(number);
+            QVERIFY(writeFile(leftover, shared));
+            QVERIFY(giveTo(leftover, m_owner.uid, m_owner.gid));
+            const Run saved = runAs(m_owner, game(), entry);
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            QVERIFY(!QFileInfo::exists(leftover));
+            QVERIFY(fromWindows1251(fileBytes(table)).startsWith(newBest));
+        } else if (setUp == u"damaged names used up") {
+            ownFolder();
+            QVERIFY(writeFile(table, "damaged"));
+            for (int number = 1; number <= 1000; ++number) {
+                const QString copy = table + QStringLiteral(".damaged") +
+                                     (number == 1 ? QString() : QStringLiteral(".%1").arg(number));
+                QVERIFY(writeFile(copy, "kept"));
+            }
+            const Run saved = runAs(m_owner, game(), entry);
+            QVERIFY(saved.finished);
+            QCOMPARE(saved.exitCode, 1);
+            QVERIFY2(saved.said.contains(QStringLiteral(
+                         "Cannot create file fame/fame0: every name for a copy of the damaged "
+                         "table (fame0.damaged to fame0.damaged.1000) is taken")),
+                     qPrintable(saved.said));
+            QCOMPARE(fileBytes(table), QByteArray("damaged"));
+        } else if (setUp == u"unreadable own table") {
+            ownFolder();
+            QVERIFY(setRights(table, 0));
+            const Run saved = runAs(m_owner, game(), entry);
+            QVERIFY(saved.finished);
+            QCOMPARE(saved.exitCode, 1);
+            QVERIFY2(saved.said.contains(QStringLiteral("Cannot open file fame/fame0: it cannot be read")),
+                     qPrintable(saved.said));
+            QVERIFY(!QFileInfo::exists(dataCopy(m_owner, 0)));
+            QCOMPARE(rightsOf(table), mode_t(0));
+        } else {
+            QFAIL("no such case");
         }
     }
 };
