@@ -10,7 +10,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 
@@ -40,7 +39,7 @@ QString causeOf(FileState state)
     return {};
 }
 
-// Why the system refused a write, in the player's words where there are any.
+// Why the system refused a write, where the player can do something about it.
 QString causeOfError(int error)
 {
     switch (error) {
@@ -51,7 +50,7 @@ QString causeOfError(int error)
     case EROFS:
         return QStringLiteral("the disk is mounted read-only");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return {};
     }
 }
 
@@ -172,8 +171,10 @@ FameSaveResult FameFiles::save(const FameClosing &closing)
             return failed(place.shown, QStringLiteral("the game's table %1 cannot be read")
                                            .arg(QFile::decodeName(gameFameFile(closing.levelDigits))));
         if (starting.state == FileState::Read) {
+            // Others read the copy only where they read the original; the
+            // player's own rights are the player's.
             now = starting.bytes;
-            rights &= starting.rights;
+            rights = (rights & starting.rights) | S_IRUSR | S_IWUSR;
         }
     }
 

@@ -196,13 +196,11 @@ private slots:
         const QStringList ways = {"beside the program", "player's folder, new",
                                   "player's folder, existing"};
         for (const QString &way : ways) {
+            // (The player's own link is followed, another user's is
+            // test_fameusers' and test_fameroot's.)
             const QStringList faults = {"short write", "file size below the old table",
-                                        "lock held by another copy", "planted link"};
+                                        "lock held by another copy"};
             for (const QString &fault : faults) {
-                // A link beside the program sends the table to the player's
-                // folder: there it is a fault.
-                if (fault == u"planted link" && !way.startsWith(u"player"))
-                    continue;
                 QTest::newRow(qPrintable(way + QStringLiteral(", ") + fault)) << way << fault;
             }
         }
@@ -221,8 +219,7 @@ private slots:
             target = playerCopy(5);
             shown = target;
             // A new folder is made by the save, unless a fault needs it first.
-            if (way.endsWith(u"existing") || fault == u"lock held by another copy" ||
-                fault == u"planted link")
+            if (way.endsWith(u"existing") || fault == u"lock held by another copy")
                 QVERIFY(QDir().mkpath(playerFolder()));
             if (way.endsWith(u"existing")) {
                 owner = QStringLiteral("Свой");
@@ -236,7 +233,6 @@ private slots:
         start();
         QVERIFY(winAndEnterName(5));
         QString cause = QStringLiteral("Cannot create file %1.");
-        const QString victim = m_home->filePath(QStringLiteral("victim"));
         std::unique_ptr<OtherCopysSave> lock;
         if (fault == u"short write") {
             const FileSizeLimit fullDisk(expected.size() - 1);
@@ -244,34 +240,19 @@ private slots:
         } else if (fault == u"file size below the old table") {
             const FileSizeLimit fullDisk(100);
             closeWindow();
-        } else if (fault == u"lock held by another copy") {
+        } else {
             lock = std::make_unique<OtherCopysSave>(target);
             QVERIFY(lock->held());
             closeWindow();
             cause = QStringLiteral("File %1 is being saved by another copy of the game.");
-        } else {
-            QVERIFY(writeFile(victim, "not a table"));
-            QFile::remove(target);
-            QVERIFY(QFile::link(victim, target));
-            closeWindow();
-            cause = QStringLiteral("Cannot create file %1: a link, or a file or folder of "
-                                   "another user, is in its way.");
         }
 
         QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
         QVERIFY(box);
         QCOMPARE(box->text(), cause.arg(shown));
         QVERIFY(topten->isVisible());
-        if (fault == u"planted link") {
-            QCOMPARE(fileBytes(victim), QByteArray("not a table"));
-            QVERIFY(QFileInfo(target).isSymLink());
-            QVERIFY(QFile::remove(target));
-            if (existed)
-                QVERIFY(writeFile(target, before));
-        } else {
-            QCOMPARE(QFileInfo::exists(target), existed);
-            QCOMPARE(fileBytes(target), before);
-        }
+        QCOMPARE(QFileInfo::exists(target), existed);
+        QCOMPARE(fileBytes(target), before);
         if (lock)
             lock->release();
 
@@ -331,7 +312,9 @@ private slots:
         closeWindow();
         QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
         QVERIFY(box);
-        QCOMPARE(box->text(), QStringLiteral("Cannot create file %1.").arg(playerCopy(2)));
+        QCOMPARE(box->text(), QStringLiteral("Cannot create file %1: the folder %2/zibrunki cannot "
+                                             "be made: Permission denied.")
+                                  .arg(playerCopy(2), dataHome()));
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->isEnabled());
         QCOMPARE(shownNames().first(), QStringLiteral("Вася"));

@@ -147,9 +147,13 @@ private slots:
 
         QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
         QVERIFY(box);
-        QCOMPARE(box->text(), QStringLiteral("Cannot create file %1: a link, or a file or folder "
-                                             "of another user, is in its way.")
-                                  .arg(copy));
+        // The message names what is in the way, and why.
+        const QString cause =
+            planted == u"folder" ? QStringLiteral("the folder %1 belongs to another user").arg(folder)
+            : planted == u"file"
+                ? QStringLiteral("a link, or a file or folder of another user, is in its way")
+                : QStringLiteral("%1 is a link of another user").arg(copy);
+        QCOMPARE(box->text(), QStringLiteral("Cannot create file %1: %2.").arg(copy, cause));
         QVERIFY(topten->isVisible());
         QCOMPARE(fileBytes(secret), QByteArray("root's own"));
         QVERIFY(!QFileInfo::exists(notThereYet));
@@ -235,7 +239,8 @@ private slots:
             QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
             QVERIFY(box);
             QCOMPARE(box->text(),
-                     QStringLiteral("Cannot create file $HOME/.local/share/zibrunki/fame/fame5."));
+                     QStringLiteral("Cannot create file $HOME/.local/share/zibrunki/fame/fame5: "
+                                    "there is no home folder to keep it in."));
             QVERIFY(!QFileInfo::exists(rootsCopy));
             QVERIFY(!QFileInfo::exists(QStringLiteral("/.local")));
             QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("leaveButton")),

@@ -726,8 +726,9 @@ private slots:
         closeWindow();
         QMessageBox *box = saveFailedBox();
         QVERIFY(box);
-        QCOMPARE(box->text(),
-                 QStringLiteral("Cannot create file %1/zibrunki/fame/fame2.").arg(dataHome()));
+        QCOMPARE(box->text(), QStringLiteral("Cannot create file %1/zibrunki/fame/fame2: %1 is not "
+                                             "a folder.")
+                                  .arg(dataHome()));
         QVERIFY(topten->isVisible());
         QVERIFY(!Form1->isEnabled());
 
