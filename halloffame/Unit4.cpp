@@ -13,11 +13,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 
 #include <algorithm>
+#include <functional>
 
 Ttopten *topten = nullptr;
 
@@ -103,6 +104,32 @@ QString joinedLines(const QStringList &lines)
 {
     return lines.join(u'\n');
 }
+
+// A message box with no button for Escape ignores the key; this gives it
+// one way out that answers none of its buttons. It watches the box, where
+// a key its buttons leave alone arrives too.
+class EscapePutsAway : public QObject
+{
+public:
+    EscapePutsAway(QObject *box, std::function<void()> putAway)
+        : QObject(box), m_putAway(std::move(putAway))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+            m_putAway();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_putAway;
+};
 
 } // namespace
 
@@ -338,12 +365,11 @@ void Ttopten::offerRetryOrLeave(const QString &message)
     });
     // Escape puts the box away, and with it only the question: the hall of
     // fame stays open with its entry, and "Закрыть" asks again.
-    auto *escape = new QShortcut(QKeySequence::Cancel, box);
-    connect(escape, &QShortcut::activated, box, [this, box] {
+    box->installEventFilter(new EscapePutsAway(box, [this, box] {
         m_saveFailedBox = nullptr;
         box->hide();
         box->deleteLater();
-    });
+    }));
     m_saveFailedBox = box;
     box->show();
 }

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 
 #include <csignal>
@@ -698,6 +699,36 @@ private slots:
         QVERIFY(!saveFailedBox());
         QCOMPARE(fameBytes(2), windows1251(withVasyaFirst(exampleLines(2))));
         QVERIFY(!QFile::exists(famePath(2) + QStringLiteral(".lock")));
+    }
+
+    // Escape on the box puts the question away: the hall of fame stays open
+    // with its entry, and "Закрыть" asks again, then saves.
+    void escapeOnTheSaveFailedBox()
+    {
+        start();
+        const QByteArray before = windows1251(exampleLines(2));
+        writeFame(2, before);
+        enterVasyaAtLevel2();
+        OtherCopysSave otherCopy(famePath(2));
+        QVERIFY(otherCopy.held());
+        closeWindow();
+        QPointer<QMessageBox> box = saveFailedBox();
+        QVERIFY(box);
+        QTest::keyClick(box->findChild<QPushButton *>(QStringLiteral("retryButton")),
+                        Qt::Key_Escape);
+        QTRY_VERIFY(!box);
+        QVERIFY(topten->isVisible());
+        QVERIFY(!Form1->isEnabled());
+        QCOMPARE(topten->session().displayedTable()[0].name, QStringLiteral("Вася"));
+        QCOMPARE(fameBytes(2), before);
+
+        closeWindow(); // asks again while the other copy still saves
+        QVERIFY(saveFailedBox());
+        otherCopy.release();
+        press(saveFailedBox(), "retryButton");
+        QVERIFY(!saveFailedBox());
+        QVERIFY(!topten->isVisible());
+        QCOMPARE(fameBytes(2), windows1251(withVasyaFirst(exampleLines(2))));
     }
 
     void unwritableFolderOnClosing_data()
