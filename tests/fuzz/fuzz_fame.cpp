@@ -97,8 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString digits = QString::number(size % 10);
 
-    const FameReading reading = tableFromFameLines(splitFameLines(decodeFameText(bytes)), digits);
+    const FameReading reading = readFameTable(bytes, digits);
     checkWellFormed(reading.table);
+    for (int place = 0; place < FamePlaces; ++place)
+        check(reading.points[place] == *wholePoints(reading.table[place].points),
+              "a row's value differs from its points");
 
     // The name is whatever the start of the input says in UTF-8, as a field
     // might receive it by paste.
@@ -108,17 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     int round = 0;
     for (const qint64 score : scoresAround(reading.table)) {
-        const FameRow entry{names[round++ % 2], digits, QString::number(score)};
+        const FameEntry entry{names[round++ % 2], int(size % 10), score};
         FameTable displayed = reading.table;
-        rankEntry(displayed, reading.table, entry);
+        rankEntry(displayed, reading.points, entry);
 
-        check(displayed == expectedRanking(reading.table, entry, score),
+        check(displayed == expectedRanking(reading.table, fameRowOf(entry), score),
               "the entry ranked wrongly");
         check(inOrder(displayed), "ranking broke the order");
 
         const QByteArray written = encodeFameLines(fameLines(displayed));
-        const FameReading again =
-            tableFromFameLines(splitFameLines(decodeFameText(written)), digits);
+        const FameReading again = readFameTable(written, digits);
         check(!again.damage, "a written file reads as damaged");
         check(again.table == asSaved(displayed), "a written file reads back differently");
     }
