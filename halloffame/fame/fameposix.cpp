@@ -175,6 +175,7 @@ FameLock::FameLock(int folder, const QByteArray &name, std::chrono::milliseconds
             ::openat(folder, m_name.constData(),
                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
         if (!m_file.valid()) {
+            m_error = errno;
             // A link, a folder, or a socket or device that does not open.
             m_state = errno == ELOOP || errno == EISDIR || errno == ENXIO ? LockState::NotUsable
                                                                           : LockState::Failed;
@@ -200,6 +201,7 @@ FameLock::FameLock(int folder, const QByteArray &name, std::chrono::milliseconds
                 return;
             }
         } else if (errno != EWOULDBLOCK && errno != EINTR) {
+            m_error = errno;
             m_state = LockState::Failed;
             m_file = Descriptor();
             return;

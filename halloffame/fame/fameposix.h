@@ -67,12 +67,14 @@ public:
     FameLock &operator=(const FameLock &) = delete;
 
     LockState state() const { return m_state; }
+    int error() const { return m_error; } // errno of a failure
 
 private:
     int m_folder;
     QByteArray m_name;
     Descriptor m_file;
     LockState m_state = LockState::Failed;
+    int m_error = 0;
 };
 
 // Replaces the file as a whole or not at all: a new file beside it, synced,

@@ -143,7 +143,7 @@ FameSaveResult FameFiles::save(const FameClosing &closing)
     case LockState::NotUsable:
         return failed(place.shown, QStringLiteral("its lock file is not a regular file of this user"));
     case LockState::Failed:
-        return failed(place.shown, causeOfError(errno));
+        return failed(place.shown, causeOfError(lock.error()));
     }
     removeDeadSavesTemporaries(folder, table.name);
 

@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -186,6 +187,73 @@ private slots:
         QCOMPARE(fileBytes(copy), expectedBytes);
         QCOMPARE(fileBytes(secret), QByteArray("root's own"));
         QVERIFY(!QFileInfo::exists(notThereYet));
+    }
+
+    // The disk refuses the save: the message gives the cause, the table
+    // stays as it was, and a retry saves once the disk takes it again. On a
+    // small tmpfs of the test's own mount namespace.
+    void diskRefuses_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("full") << "full" << "the disk is full";
+        QTest::newRow("read-only") << "read-only" << "the disk is mounted read-only";
+    }
+    void diskRefuses()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, cause);
+        if (qgetenv("ZIB_PRIVATE_ROOT_HOME") != "1")
+            QSKIP("needs a mount namespace of its own: run through tests/support/privatehome.sh");
+        installGame();
+        const QString dataHome = m_elsewhere->filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(dataHome));
+        const auto mount = [](const QStringList &arguments) {
+            QProcess process;
+            process.start(QStringLiteral("mount"), arguments);
+            return process.waitForFinished() && process.exitCode() == 0;
+        };
+        QVERIFY(mount({"-t", "tmpfs", "-o", "size=64k,mode=0700", "zibrunki-disk", dataHome}));
+        const QString folder = dataHome + QStringLiteral("/zibrunki/fame");
+        const QString copy = folder + QStringLiteral("/fame5");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(dataHome + QStringLiteral("/zibrunki"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(folder,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray before = windows1251(tableLines(5, QStringLiteral("Свой")));
+        QVERIFY(writeFile(copy, before));
+        const QString filler = dataHome + QStringLiteral("/filler");
+        if (refusal == u"full") {
+            QFile fill(filler);
+            QVERIFY(fill.open(QIODevice::WriteOnly));
+            while (fill.write(QByteArray(4096, 'x')) > 0 && fill.flush()) {
+            }
+        } else {
+            QVERIFY(mount({"-o", "remount,ro", dataHome}));
+        }
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+
+        start();
+        QVERIFY(winAndEnterName(5));
+        closeWindow();
+        QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Cannot create file %1: %2.").arg(copy, cause));
+        QCOMPARE(fileBytes(copy), before);
+
+        if (refusal == u"full")
+            QVERIFY(QFile::remove(filler));
+        else
+            QVERIFY(mount({"-o", "remount,rw", dataHome}));
+        retry();
+        QVERIFY(!onlyBox(QStringLiteral("saveFailedBox")));
+        QCOMPARE(fileBytes(copy), windows1251(withNewBest(tableLines(5, QStringLiteral("Свой")), 5)));
+        m_game.reset();
+        QProcess unmount;
+        unmount.start(QStringLiteral("umount"), {dataHome});
+        QVERIFY(unmount.waitForFinished() && unmount.exitCode() == 0);
+        qunsetenv("XDG_DATA_HOME");
     }
 
     // Root runs the installed game, whose tree root may write: its save goes
