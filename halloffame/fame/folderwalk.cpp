@@ -36,11 +36,6 @@ std::deque<QByteArray> partsOf(const QByteArray &path)
     return parts;
 }
 
-QString shown(const QByteArray &path)
-{
-    return QFile::decodeName(path);
-}
-
 // The extended entries of a stored ACL: version 2, then entries of a tag,
 // the rights and an id, 8 bytes each. A named user (2) or group (8) is what
 // a mode alone cannot say.
@@ -107,31 +102,28 @@ bool nobodyElseWrites(int descriptor)
 
 WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFolders)
 {
-    WalkedFile walked;
-    const auto stop = [&walked](WalkEnd end, const QString &why) {
-        walked.end = end;
-        walked.why = why;
-        walked.folder = Descriptor();
-        return std::move(walked);
-    };
-    if (!path.startsWith('/'))
-        return stop(WalkEnd::Refused, QStringLiteral("%1 is no absolute path").arg(shown(path)));
-
     // The folders from the root down to where the walk is, and their names.
     std::vector<Descriptor> way;
     std::vector<QByteArray> names;
-    const auto here = [&names] {
-        QByteArray joined;
-        for (const QByteArray &name : names)
-            joined += '/' + name;
-        return joined.isEmpty() ? QByteArray("/") : joined;
-    };
     const auto nameOf = [&names](const QByteArray &part) {
         QByteArray joined;
         for (const QByteArray &name : names)
             joined += '/' + name;
-        return joined + '/' + part;
+        return part.isEmpty() ? (joined.isEmpty() ? QByteArray("/") : joined) : joined + '/' + part;
     };
+    WalkedFile walked;
+    // Why the walk stopped: the part named, and the system's reason where a
+    // call failed (%2).
+    const auto stop = [&](WalkEnd end, const char *why, const QByteArray &part) {
+        const int error = errno;
+        walked.end = end;
+        walked.why = QString::fromUtf8(why).arg(QFile::decodeName(nameOf(part)),
+                                                QString::fromLocal8Bit(std::strerror(error)));
+        walked.folder = Descriptor();
+        return std::move(walked);
+    };
+    if (!path.startsWith('/'))
+        return stop(WalkEnd::Refused, "%1 is no absolute path", path);
     const auto fromRoot = [&way, &names] {
         way.clear();
         names.clear();
@@ -154,9 +146,7 @@ WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFold
         }
         const int at = way.back().get();
         if (!way.back().valid())
-            return stop(WalkEnd::Failed, QStringLiteral("the folder %1 cannot be opened: %2")
-                                             .arg(shown(here()), QString::fromLocal8Bit(
-                                                                     std::strerror(errno))));
+            return stop(WalkEnd::Failed, "the folder %1 cannot be opened: %2", {});
         const bool last = todo.empty();
         struct stat status = {};
         if (::fstatat(at, part.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -166,32 +156,23 @@ WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFold
             }
             if (errno == ENOENT && makeFolders) {
                 if (::mkdirat(at, part.constData(), 0700) != 0 && errno != EEXIST)
-                    return stop(WalkEnd::Failed,
-                                QStringLiteral("the folder %1 cannot be made: %2")
-                                    .arg(shown(nameOf(part)),
-                                         QString::fromLocal8Bit(std::strerror(errno))));
+                    return stop(WalkEnd::Failed, "the folder %1 cannot be made: %2", part);
                 todo.push_front(part); // made, by this save or a copy at the same moment
                 continue;
             }
             if (errno == ENOENT)
-                return stop(WalkEnd::Missing,
-                            QStringLiteral("the folder %1 is missing").arg(shown(nameOf(part))));
-            return stop(WalkEnd::Failed, QStringLiteral("%1 cannot be reached: %2")
-                                             .arg(shown(nameOf(part)),
-                                                  QString::fromLocal8Bit(std::strerror(errno))));
+                return stop(WalkEnd::Missing, "the folder %1 is missing", part);
+            return stop(WalkEnd::Failed, "%1 cannot be reached: %2", part);
         }
         if (S_ISLNK(status.st_mode)) {
             if (!ownerMayLead(status.st_uid))
-                return stop(WalkEnd::Refused, QStringLiteral("%1 is a link of another user")
-                                                  .arg(shown(nameOf(part))));
+                return stop(WalkEnd::Refused, "%1 is a link of another user", part);
             if (++links > MostLinks)
-                return stop(WalkEnd::Refused, QStringLiteral("%1 leads round in a loop of links")
-                                                  .arg(shown(nameOf(part))));
+                return stop(WalkEnd::Refused, "%1 leads round in a loop of links", part);
             QByteArray target(4096, '\0');
             const ssize_t size = ::readlinkat(at, part.constData(), target.data(), target.size());
             if (size <= 0 || size >= target.size())
-                return stop(WalkEnd::Failed,
-                            QStringLiteral("the link %1 cannot be read").arg(shown(nameOf(part))));
+                return stop(WalkEnd::Failed, "the link %1 cannot be read", part);
             target.truncate(size);
             std::deque<QByteArray> further = partsOf(target);
             todo.insert(todo.begin(), further.begin(), further.end());
@@ -204,25 +185,21 @@ WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFold
             break;
         }
         if (!S_ISDIR(status.st_mode))
-            return stop(WalkEnd::Refused,
-                        QStringLiteral("%1 is not a folder").arg(shown(nameOf(part))));
+            return stop(WalkEnd::Refused, "%1 is not a folder", part);
         Descriptor next(::openat(at, part.constData(), StepFlags));
         struct stat opened = {};
         if (!next.valid() || ::fstat(next.get(), &opened) != 0)
             return stop(errno == ELOOP || errno == ENOTDIR ? WalkEnd::Refused : WalkEnd::Failed,
-                        QStringLiteral("the folder %1 cannot be opened: %2")
-                            .arg(shown(nameOf(part)),
-                                 QString::fromLocal8Bit(std::strerror(errno))));
+                        "the folder %1 cannot be opened: %2", part);
         if (owners == FolderOwners::RootOrPlayer && !ownerMayLead(opened.st_uid))
-            return stop(WalkEnd::Refused, QStringLiteral("the folder %1 belongs to another user")
-                                              .arg(shown(nameOf(part))));
+            return stop(WalkEnd::Refused, "the folder %1 belongs to another user", part);
         way.push_back(std::move(next));
         names.push_back(part);
     }
 
     if (fileName.isEmpty() || fileName == "..")
-        return stop(WalkEnd::Refused, QStringLiteral("%1 names no file").arg(shown(path)));
-    walked.folderPath = here();
+        return stop(WalkEnd::Refused, "%1 names no file", fileName);
+    walked.folderPath = nameOf({});
     walked.name = fileName;
     // Opened for reading where the player may list it; a folder that may
     // only be passed through stays as the walk opened it.
