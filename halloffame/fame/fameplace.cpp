@@ -73,11 +73,11 @@ FamePlace fameTablePlace(const QString &levelDigits, bool makeFolders)
         place.shown = QFile::decodeName(gameFameFile(levelDigits));
         return place;
     }
+    place.gameTable = std::move(place.table);
     const QByteArray folder = playerFameFolder();
     if (folder.isEmpty()) {
         // The player's folder is named as it was looked for.
         place.table.end = WalkEnd::Refused;
-        place.table.folder = Descriptor();
         place.table.why = QStringLiteral("there is no home folder to keep it in");
         place.shown = QStringLiteral("$HOME/.local/share/zibrunki/fame/") + fileName;
         return place;

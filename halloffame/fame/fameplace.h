@@ -15,6 +15,9 @@ struct FamePlace
 {
     WalkedFile table; // the folder the table is saved in, and its name there
     bool besideProgram = false;
+    // The game's own table, when the walk to it found the way root's and
+    // the player's; else gameFameTable() walks there by its own rule.
+    WalkedFile gameTable;
     // The saved file as messages name it: "fame/fame3" beside the program,
     // the absolute path in the player's folder.
     QString shown;

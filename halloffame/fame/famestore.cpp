@@ -15,6 +15,13 @@
 
 namespace {
 
+// The game's own table: where the place's walk already reached it, there.
+WalkedFile gameTableOf(FamePlace &place, const QString &levelDigits)
+{
+    return place.gameTable.end == WalkEnd::Reached ? std::move(place.gameTable)
+                                                   : gameFameTable(levelDigits);
+}
+
 constexpr mode_t DamagedCopyRights = 0600;
 constexpr int DamagedCopyNames = 1000;
 // A table the game makes gets no group or other write, whatever the umask.
@@ -93,7 +100,7 @@ FameSaveResult failed(const QString &shown, const QString &cause)
 
 FameOpening FameFiles::open(const QString &levelDigits)
 {
-    const FamePlace place = fameTablePlace(levelDigits, false);
+    FamePlace place = fameTablePlace(levelDigits, false);
     FameOpening opening;
     opening.shown = place.shown;
     opening.readFrom = place.shown;
@@ -103,7 +110,7 @@ FameOpening FameFiles::open(const QString &levelDigits)
     if (read.state == FileState::Missing && !place.besideProgram) {
         // Until the player's first save, the game's own table; a player's
         // folder refused here is refused again, with its cause, at the save.
-        const WalkedFile game = gameFameTable(levelDigits);
+        const WalkedFile game = gameTableOf(place, levelDigits);
         opening.readFrom = QFile::decodeName(gameFameFile(levelDigits));
         if (game.end == WalkEnd::Reached) {
             read = readRegularFile(game.folder.get(), game.name, ReadLimit, false);
@@ -124,7 +131,7 @@ FameOpening FameFiles::open(const QString &levelDigits)
 
 FameSaveResult FameFiles::save(const FameClosing &closing)
 {
-    const FamePlace place = fameTablePlace(closing.levelDigits, true);
+    FamePlace place = fameTablePlace(closing.levelDigits, true);
     const WalkedFile &table = place.table;
     if (table.end != WalkEnd::Reached)
         return failed(place.shown, table.why);
@@ -163,7 +170,7 @@ FameSaveResult FameFiles::save(const FameClosing &closing)
         // The player's first copy starts from the game's table, with no
         // wider rights than it has. Another user's link or pipe there gives
         // no rows to start from; a table that cannot be read stops the save.
-        const WalkedFile game = gameFameTable(closing.levelDigits);
+        const WalkedFile game = gameTableOf(place, closing.levelDigits);
         FileRead starting;
         if (game.end == WalkEnd::Reached)
             starting = readRegularFile(game.folder.get(), game.name, ReadLimit, false);

@@ -117,8 +117,11 @@ WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFold
     const auto stop = [&](WalkEnd end, const char *why, const QByteArray &part) {
         const int error = errno;
         walked.end = end;
-        walked.why = QString::fromUtf8(why).arg(QFile::decodeName(nameOf(part)),
-                                                QString::fromLocal8Bit(std::strerror(error)));
+        const QString text = QString::fromUtf8(why);
+        const QString name = QFile::decodeName(nameOf(part));
+        walked.why = text.contains(u"%2")
+                         ? text.arg(name, QString::fromLocal8Bit(std::strerror(error)))
+                         : text.arg(name);
         walked.folder = Descriptor();
         return std::move(walked);
     };
@@ -148,8 +151,12 @@ WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFold
         if (!way.back().valid())
             return stop(WalkEnd::Failed, "the folder %1 cannot be opened: %2", {});
         const bool last = todo.empty();
+        // A folder on the way is opened at once; only what does not open
+        // as one is looked at more closely.
+        Descriptor next(last ? -1 : ::openat(at, part.constData(), StepFlags));
         struct stat status = {};
-        if (::fstatat(at, part.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (next.valid() ? ::fstat(next.get(), &status) != 0
+                         : ::fstatat(at, part.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && last) {
                 fileName = part; // the file is not there yet
                 break;
@@ -184,14 +191,9 @@ WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFold
             fileName = part; // the file itself: whoever reads or writes it checks it
             break;
         }
-        if (!S_ISDIR(status.st_mode))
+        if (!next.valid() || !S_ISDIR(status.st_mode))
             return stop(WalkEnd::Refused, "%1 is not a folder", part);
-        Descriptor next(::openat(at, part.constData(), StepFlags));
-        struct stat opened = {};
-        if (!next.valid() || ::fstat(next.get(), &opened) != 0)
-            return stop(errno == ELOOP || errno == ENOTDIR ? WalkEnd::Refused : WalkEnd::Failed,
-                        "the folder %1 cannot be opened: %2", part);
-        if (owners == FolderOwners::RootOrPlayer && !ownerMayLead(opened.st_uid))
+        if (owners == FolderOwners::RootOrPlayer && !ownerMayLead(status.st_uid))
             return stop(WalkEnd::Refused, "the folder %1 belongs to another user", part);
         way.push_back(std::move(next));
         names.push_back(part);
