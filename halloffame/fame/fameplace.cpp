@@ -18,7 +18,7 @@ const QByteArray GameFameFolder = QByteArrayLiteral("fame");
 QByteArray programFolder()
 {
     char *const folder = ::getcwd(nullptr, 0);
-    const QByteArray path(folder ? folder : "");
+    QByteArray path(folder ? folder : "");
     std::free(folder);
     return path;
 }

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
-#include <fcntl.h>
 #include <dirent.h>
-#include <signal.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 

@@ -237,8 +237,9 @@ QString fameDamageNotice(const FameOpening &opening, int line, const QString &wh
 
 bool replaceFameFile(const QString &path, const QByteArray &bytes)
 {
+    // A tool writes where its user points it, as any build step does.
     const WalkedFile file = walkToFile(QFile::encodeName(QFileInfo(path).absoluteFilePath()),
-                                       FolderOwners::RootOrPlayer, false);
+                                       FolderOwners::Anyone, false);
     return file.end == WalkEnd::Reached &&
            replaceFile(file.folder.get(), file.name, bytes, NewTableRights);
 }
