@@ -342,6 +342,8 @@ private slots:
     {
         QTest::addColumn<QString>("setUp");
         QTest::newRow("an ACL on fame/") << "acl";
+        // Invisible in the mode: only the tables made later are shared.
+        QTest::newRow("a default ACL on fame/ alone") << "default acl on fame";
         QTest::newRow("a default ACL on a parent") << "default acl";
         QTest::newRow("a second group line with the private group's id") << "duplicate group";
         QTest::newRow("root with B's HOME, zibrunki/ linked to an installed game")
@@ -379,11 +381,12 @@ private slots:
                    setRights(path, rights);
         };
 
-        if (setUp == u"acl" || setUp == u"duplicate group") {
+        if (setUp == u"acl" || setUp == u"default acl on fame" || setUp == u"duplicate group") {
             ownFolder();
-            if (setUp == u"acl") {
+            if (setUp != u"duplicate group") {
                 QVERIFY(run(QStringLiteral("setfacl"),
-                            {"-m", "u:" + m_intruder.name + ":rwx", fame}));
+                            {setUp == u"acl" ? "-m" : "-dm", "u:" + m_intruder.name + ":rwx", fame}));
+                QCOMPARE(rightsOf(fame), mode_t(setUp == u"acl" ? 0775 : 0755));
             } else {
                 const QString duplicate = m_group + QStringLiteral("d");
                 QVERIFY(run(QStringLiteral("groupadd"),
