@@ -96,6 +96,16 @@ FameSaveResult failed(const QString &shown, const QString &cause)
     return result;
 }
 
+// Only a regular file of the player's, reached without a link or a wait.
+void narrowTableToThePlayer(int folder, const QByteArray &name)
+{
+    const Descriptor file(
+        ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status = {};
+    if (file.valid() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode))
+        narrowToThePlayer(file.get());
+}
+
 } // namespace
 
 FameOpening FameFiles::open(const QString &levelDigits)
@@ -136,6 +146,10 @@ FameSaveResult FameFiles::save(const FameClosing &closing)
     if (table.end != WalkEnd::Reached)
         return failed(place.shown, table.why);
     const int folder = table.folder.get();
+    // The player's own folder: one an earlier version made under umask 002
+    // is narrowed to the player first, so the upgrade keeps its tables.
+    if (!place.besideProgram && narrowToThePlayer(folder))
+        narrowTableToThePlayer(folder, table.name);
     if (!nobodyElseWrites(folder))
         return failed(place.shown,
                       QStringLiteral("the folder %1 is not the player's alone")

@@ -100,6 +100,25 @@ bool nobodyElseWrites(int descriptor)
     return attributeOf(descriptor, "system.posix_acl_default", acl, sizeof acl) == 0;
 }
 
+bool narrowToThePlayer(int descriptor)
+{
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || status.st_uid != ::geteuid())
+        return false;
+    const mode_t othersWrite = S_IWGRP | S_IWOTH;
+    if (status.st_mode & othersWrite) {
+        char acl[4096];
+        const ssize_t access = attributeOf(descriptor, "system.posix_acl_access", acl, sizeof acl);
+        // With an ACL the group bits are its mask: someone shared it on purpose.
+        if (access != 0 ||
+            attributeOf(descriptor, "system.posix_acl_default", acl, sizeof acl) != 0)
+            return false;
+        if (::fchmod(descriptor, status.st_mode & 07777 & ~othersWrite) != 0)
+            return false;
+    }
+    return nobodyElseWrites(descriptor);
+}
+
 WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFolders)
 {
     // The folders from the root down to where the walk is, and their names.

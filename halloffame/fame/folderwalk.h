@@ -76,3 +76,9 @@ WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFold
 // player owns it, it has no group or other write bit whatever the group, and
 // no ACL grants another user or group anything (a default ACL counts too).
 bool nobodyElseWrites(int descriptor);
+
+// Takes the group's and others' write away from a file or folder of the
+// player's that no ACL shares, and tells whether nobody else writes it now.
+// Earlier versions made the player's own fame folder and tables under the
+// player's umask, 0775 and 0664 under umask 002.
+bool narrowToThePlayer(int descriptor);

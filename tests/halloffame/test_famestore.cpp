@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -275,6 +276,45 @@ private slots:
         const FameOpening opening = FameFiles().open(QStringLiteral("3"));
         QVERIFY(opening.bytes);
         QVERIFY(fromWindows1251(*opening.bytes).startsWith(QStringLiteral("Вася®3®99999®")));
+    }
+
+    // A player's folder that an earlier version made under umask 002 is
+    // narrowed to the player and keeps its rows; one shared by an ACL is
+    // someone's choice and stays as it is, with nothing saved.
+    void olderPlayersFolderNarrowed_data()
+    {
+        QTest::addColumn<bool>("sharedByAcl");
+        QTest::newRow("made under umask 002") << false;
+        QTest::newRow("shared by an ACL") << true;
+    }
+    void olderPlayersFolderNarrowed()
+    {
+        QFETCH(bool, sharedByAcl);
+        QVERIFY(writeFile(program(QLatin1String(InstalledGameMarker)), "installed\n"));
+        QVERIFY(QDir().mkpath(playerFolder()));
+        const QString copy = playerFolder() + QStringLiteral("/fame3");
+        const QByteArray before = windows1251(tableLines(3, QStringLiteral("Прежний")));
+        QVERIFY(writeFile(copy, before));
+        QCOMPARE(::chmod(QFile::encodeName(playerFolder()).constData(), 0775), 0);
+        QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0664), 0);
+        if (sharedByAcl)
+            QCOMPARE(QProcess::execute(QStringLiteral("setfacl"),
+                                       {QStringLiteral("-m"), QStringLiteral("u:nobody:rwx"),
+                                        playerFolder()}),
+                     0);
+
+        const QString failure = openAndClose(3, true);
+        if (sharedByAcl) {
+            QVERIFY(failure.contains(QStringLiteral("is not the player's alone")));
+            QCOMPARE(fileBytes(copy), before);
+            return;
+        }
+        QCOMPARE(failure, QString());
+        QCOMPARE(rightsOf(QFile::encodeName(playerFolder())), mode_t(0755));
+        QCOMPARE(rightsOf(QFile::encodeName(copy)), mode_t(0644));
+        const QString saved = fromWindows1251(fileBytes(copy));
+        QVERIFY(saved.startsWith(QStringLiteral("Вася®3®99999®")));
+        QVERIFY(saved.contains(QStringLiteral("Прежний")));
     }
 
     // Whatever stands in the table's place in the player's folder is left
