@@ -351,5 +351,5 @@ void Ttopten::leaveWithoutSaving()
 void Ttopten::finishClosing()
 {
     hide();
-    m_mainWindow->setEnabled(true);
+    returnToOwner(m_mainWindow);
 }

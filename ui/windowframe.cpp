@@ -235,3 +235,12 @@ void bringToFront(QWidget *window)
         window->windowHandle()->isExposed())
         X11Frame::giveInputFocus(window);
 }
+
+void returnToOwner(QWidget *owner)
+{
+    owner->setEnabled(true);
+    if (owner->isVisible() && !(owner->windowState() & Qt::WindowMinimized)) {
+        owner->raise();
+        owner->activateWindow();
+    }
+}

@@ -23,3 +23,9 @@ std::optional<QRect> lastPlace(const QWidget *window);
 
 // Makes the window visible, un-minimised, un-shaded, in front and active.
 void bringToFront(QWidget *window);
+
+// The way back from a secondary window to the window it belongs to, which
+// waited disabled while it was open: the owner takes the player's input
+// again and, when it is on the screen, comes to the front. An owner hidden
+// behind the game-over window stays hidden.
+void returnToOwner(QWidget *owner);

@@ -44,9 +44,16 @@ public:
     // Halts the music where it is; the next new game starts it again.
     void stopMusic();
 
+signals:
+    // The board has been painted for the first time: the game is on the
+    // screen, and start-up work that can wait (the music's sound font) may
+    // begin.
+    void boardFirstPainted();
+
 protected:
     bool event(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override; // the close query
+    bool eventFilter(QObject *watched, QEvent *event) override; // the first paint
+    void closeEvent(QCloseEvent *event) override;               // the close query
 
 private:
     // The status bar's panels, left to right.

@@ -18,21 +18,22 @@ public:
     explicit Tform2x(QWidget *parent = nullptr);
     ~Tform2x() override;
 
-    QFrame *Bevel1x = nullptr;
-    QLabel *Image1x = nullptr;
-    QLabel *StaticText1x = nullptr;
-    QPushButton *OKBtnx = nullptr;
-    QPushButton *CancelBtnx = nullptr;
+    void reject() override; // Esc answers "Нет"
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     // "Да": closes the sound channels and ends the process with exit code 0.
     [[noreturn]] void OKBtnxClick();
     // "Нет": hides the confirmation and enables the main window.
     void CancelBtnxClick();
 
-    void reject() override; // Esc answers "Нет"
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
+    QFrame *Bevel1x = nullptr;
+    QLabel *Image1x = nullptr;
+    QLabel *StaticText1x = nullptr;
+    QPushButton *OKBtnx = nullptr;
+    QPushButton *CancelBtnx = nullptr;
 };
 
 extern Tform2x *form2x;

@@ -26,6 +26,23 @@ public:
     explicit Tgover(QWidget *parent = nullptr);
     ~Tgover() override;
 
+    // Closes the game-over sound's channel.
+    void silence();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override; // the close query
+
+private:
+    void Button1Click();
+    void Button2Click();
+    void FormCloseQuery(bool &CanClose);
+    void FormShow();
+    void Timer1Timer();
+    void Timer2Timer();
+    void FormCreate();
+
     QLabel *StaticText1 = nullptr;
     QPushButton *Button1 = nullptr; // Начать заново
     QPushButton *Button2 = nullptr; // Выйти
@@ -35,23 +52,6 @@ public:
     std::array<PictureLabel *, GoverFrames> Images{}; // Image1 .. Image7, the frames
     QTimer *Timer2 = nullptr;                         // the frame animation
 
-    // Closes the game-over sound's channel.
-    void silence();
-
-    void Button1Click();
-    void Button2Click();
-    void FormCloseQuery(bool &CanClose);
-    void FormShow();
-    void Timer1Timer();
-    void Timer2Timer();
-    void FormCreate();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void closeEvent(QCloseEvent *event) override; // the close query
-
-private:
     void buildLayout();
     void showFrameOfTheBeat();
     void restSoundLoopIfIdle();

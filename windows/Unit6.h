@@ -13,16 +13,15 @@ public:
     explicit Trules(QWidget *parent = nullptr);
     ~Trules() override;
 
-    QPushButton *Button1 = nullptr; // Играть
-
-    void Button1Click();
-    void FormCloseQuery(bool &CanClose);
-
 protected:
     void closeEvent(QCloseEvent *event) override; // the close query
 
 private:
+    void Button1Click();
+    void FormCloseQuery(bool &CanClose);
     void buildLayout();
+
+    QPushButton *Button1 = nullptr; // Играть
 };
 
 extern Trules *rules;

@@ -17,19 +17,17 @@ public:
     explicit Taboutbox1(QWidget *parent = nullptr);
     ~Taboutbox1() override;
 
-    QPushButton *Button1 = nullptr; // Играть
-
-    void Button1Click();
-    void FormCloseQuery(bool &CanClose);
-
 protected:
     void closeEvent(QCloseEvent *event) override; // the close query
     void showEvent(QShowEvent *event) override;
 
 private:
+    void Button1Click();
+    void FormCloseQuery(bool &CanClose);
     void buildLayout();
 
-    QLabel *StaticText7 = nullptr; // the title
+    QPushButton *Button1 = nullptr; // Играть
+    QLabel *StaticText7 = nullptr;  // the title
     std::vector<QLabel *> m_sizedToText;
 };
 

@@ -57,7 +57,6 @@ QAccessibleInterface *gaugeAccessible(const QString &className, QObject *object)
 
 MothGauge::MothGauge(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("molb"));
     setToolTip(QStringLiteral("Осталось прибить моли"));
     QFont textFont = sansFont(11, true);
     textFont.setStyleStrategy(QFont::NoAntialias); // inverted edges would smear
