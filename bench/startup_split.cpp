@@ -13,7 +13,7 @@
 #include "channel.h"
 #include "playfield.h"
 #include "serversync.h"
-#include "windowplacement.h"
+#include "windowframe.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     // picture has been flushed to the server by then.
     QObject::connect(form1.get(), &TForm1::boardFirstPainted, &app,
                      [] { QCoreApplication::exit(0); });
-    showWindow(Form1);
+    Form1->windowFrame().showWindow();
     clock.step("main window shown");
     app.exec();
     syncWithServer();

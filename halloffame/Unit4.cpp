@@ -5,7 +5,6 @@
 #include "fonts.h"
 #include "namefield.h"
 #include "windowframe.h"
-#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -113,7 +112,7 @@ Ttopten::Ttopten(int level, QWidget *mainWindow)
     topten = this;
     setObjectName(QStringLiteral("topten"));
     setWindowTitle(QStringLiteral("Зал славы"));
-    keepFrame(this, mainWindow);
+    m_windowFrame = new WindowFrame(this, mainWindow);
     setFont(sansFont(11));
     setFixedSize(412, 393);
     buildLayout();
@@ -202,7 +201,7 @@ void Ttopten::closeEvent(QCloseEvent *event)
     // request is refused, whatever it comes from: a compositor's title bar
     // or task bar may ask without the desktop's mark on the event.
     event->ignore();
-    bringToFront(this);
+    m_windowFrame->bringToFront();
 }
 
 // ---- Opening ---------------------------------------------------------------
@@ -211,14 +210,14 @@ void Ttopten::offerEntry(int level, int points)
 {
     m_session.offerEntry(level, points);
     m_level = level;
-    showWindow(this);
+    m_windowFrame->showWindow();
 }
 
 void Ttopten::showTable(int level)
 {
     m_session.viewOnly();
     m_level = level;
-    showWindow(this);
+    m_windowFrame->showWindow();
 }
 
 void Ttopten::FormCreate()
@@ -351,5 +350,5 @@ void Ttopten::leaveWithoutSaving()
 void Ttopten::finishClosing()
 {
     hide();
-    returnToOwner(m_mainWindow);
+    m_windowFrame->returnToOwner();
 }

@@ -13,7 +13,6 @@
 #include "playfield.h"
 #include "timerbeat.h"
 #include "windowframe.h"
-#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -68,7 +67,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    keepFrame(this);
+    m_windowFrame = new WindowFrame(this);
     setFont(sansFont(11));
 
     buildLayout();
@@ -368,7 +367,7 @@ void TForm1::scoreShown(int score)
 void TForm1::lost()
 {
     hide();
-    showWindow(gover);
+    gover->windowFrame().showWindow();
 }
 
 // No pause between the pieces: each explosion and each new score is on the
@@ -459,7 +458,7 @@ void TForm1::stopMusic()
 void TForm1::N2Click()
 {
     setEnabled(false);
-    showWindow(form2x);
+    form2x->windowFrame().showWindow();
 }
 
 void TForm1::N4Click()
@@ -471,19 +470,19 @@ void TForm1::N4Click()
 void TForm1::N8Click()
 {
     setEnabled(false);
-    showWindow(rules);
+    rules->windowFrame().showWindow();
 }
 
 void TForm1::N11Click()
 {
     setEnabled(false);
-    showWindow(aboutbox1);
+    aboutbox1->windowFrame().showWindow();
 }
 
 void TForm1::N15Click()
 {
     hide();
-    showWindow(gover);
+    gover->windowFrame().showWindow();
 }
 
 // ---- Leaving -----------------------------------------------------------------

@@ -27,7 +27,7 @@ Tform2x::Tform2x(QWidget *parent)
     setObjectName(QStringLiteral("form2x"));
     setWindowTitle(QStringLiteral("Выход из программы"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(356, 122);
 
@@ -92,7 +92,7 @@ void Tform2x::CancelBtnxClick()
     hide();
     // Unconditionally: asked from the game-over window, the main window was
     // enabled all along and stays hidden.
-    returnToOwner(Form1);
+    m_windowFrame->returnToOwner();
 }
 
 void Tform2x::reject()

@@ -11,12 +11,17 @@ class QPushButton;
 
 // A dialog for its Enter and Esc keys, but never modal: it is shown with
 // show(), and the event loop goes on serving every window meanwhile.
+class WindowFrame;
 class Tform2x : public QDialog
 {
     Q_OBJECT
 public:
     explicit Tform2x(QWidget *parent = nullptr);
     ~Tform2x() override;
+
+    // How the window stands on the desktop; whoever shows it or brings it
+    // back goes through its frame.
+    WindowFrame &windowFrame() const { return *m_windowFrame; }
 
     void reject() override; // Esc answers "Нет"
 
@@ -34,6 +39,7 @@ private:
     QLabel *StaticText1x = nullptr;
     QPushButton *OKBtnx = nullptr;
     QPushButton *CancelBtnx = nullptr;
+    WindowFrame *m_windowFrame = nullptr; // a child of the window
 };
 
 extern Tform2x *form2x;

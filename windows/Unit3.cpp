@@ -11,7 +11,6 @@
 #include "pictures.h"
 #include "timerbeat.h"
 #include "windowframe.h"
-#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -37,7 +36,7 @@ Tgover::Tgover(QWidget *parent)
     setObjectName(QStringLiteral("gover"));
     setWindowTitle(QStringLiteral("Игра окончена"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(427, 382);
     QPalette silver = palette();
@@ -215,13 +214,13 @@ void Tgover::Button1Click()
 {
     ambaplayer->Stop(); // keeps its position: the next loss resumes it
     hide();
-    showWindow(Form1);
+    Form1->windowFrame().showWindow();
     Form1->restart();
 }
 
 void Tgover::Button2Click()
 {
-    showWindow(form2x);
+    form2x->windowFrame().showWindow();
 }
 
 void Tgover::FormCloseQuery(bool &CanClose)

@@ -17,6 +17,7 @@ class QPushButton;
 class QShowEvent;
 class QTimer;
 class TimerBeat;
+class WindowFrame;
 
 class Tgover : public QWidget
 {
@@ -25,6 +26,10 @@ public:
     // Throws ChannelError when "snd/amba.wav" cannot be opened.
     explicit Tgover(QWidget *parent = nullptr);
     ~Tgover() override;
+
+    // How the window stands on the desktop; whoever shows it or brings it
+    // back goes through its frame.
+    WindowFrame &windowFrame() const { return *m_windowFrame; }
 
     // Closes the game-over sound's channel.
     void silence();
@@ -60,6 +65,7 @@ private:
     TimerBeat *m_frameBeat = nullptr;
 
     Channel *ambaplayer = nullptr;
+    WindowFrame *m_windowFrame = nullptr; // a child of the window
 };
 
 extern Tgover *gover;

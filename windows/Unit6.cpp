@@ -76,7 +76,7 @@ Trules::Trules(QWidget *parent)
     setObjectName(QStringLiteral("rules"));
     setWindowTitle(QStringLiteral("Правила игры"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(481, 369);
     buildLayout();
@@ -121,7 +121,7 @@ void Trules::buildLayout()
 
 void Trules::Button1Click()
 {
-    returnToOwner(Form1);
+    m_windowFrame->returnToOwner();
     close();
 }
 
@@ -129,7 +129,7 @@ void Trules::FormCloseQuery(bool &CanClose)
 {
     // Every close passes here ("Играть", the close box, Alt+F4), so each of
     // them gives the main window back.
-    returnToOwner(Form1);
+    m_windowFrame->returnToOwner();
     CanClose = true;
 }
 

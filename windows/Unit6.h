@@ -5,6 +5,7 @@
 
 class QCloseEvent;
 class QPushButton;
+class WindowFrame;
 
 class Trules : public QWidget
 {
@@ -12,6 +13,10 @@ class Trules : public QWidget
 public:
     explicit Trules(QWidget *parent = nullptr);
     ~Trules() override;
+
+    // How the window stands on the desktop; whoever shows it or brings it
+    // back goes through its frame.
+    WindowFrame &windowFrame() const { return *m_windowFrame; }
 
 protected:
     void closeEvent(QCloseEvent *event) override; // the close query
@@ -21,7 +26,8 @@ private:
     void FormCloseQuery(bool &CanClose);
     void buildLayout();
 
-    QPushButton *Button1 = nullptr; // Играть
+    QPushButton *Button1 = nullptr;       // Играть
+    WindowFrame *m_windowFrame = nullptr; // a child of the window
 };
 
 extern Trules *rules;

@@ -68,7 +68,7 @@ Taboutbox1::Taboutbox1(QWidget *parent)
     setObjectName(QStringLiteral("aboutbox1"));
     setWindowTitle(QStringLiteral("О программе"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(618, 360);
     buildLayout();
@@ -159,7 +159,7 @@ void Taboutbox1::Button1Click()
 void Taboutbox1::FormCloseQuery(bool &CanClose)
 {
     // Every close passes here ("Играть", the close box, Alt+F4).
-    returnToOwner(Form1);
+    m_windowFrame->returnToOwner();
     CanClose = true;
 }
 

@@ -9,6 +9,7 @@ class QCloseEvent;
 class QLabel;
 class QPushButton;
 class QShowEvent;
+class WindowFrame;
 
 class Taboutbox1 : public QWidget
 {
@@ -16,6 +17,10 @@ class Taboutbox1 : public QWidget
 public:
     explicit Taboutbox1(QWidget *parent = nullptr);
     ~Taboutbox1() override;
+
+    // How the window stands on the desktop; whoever shows it or brings it
+    // back goes through its frame.
+    WindowFrame &windowFrame() const { return *m_windowFrame; }
 
 protected:
     void closeEvent(QCloseEvent *event) override; // the close query
@@ -29,6 +34,7 @@ private:
     QPushButton *Button1 = nullptr; // Играть
     QLabel *StaticText7 = nullptr;  // the title
     std::vector<QLabel *> m_sizedToText;
+    WindowFrame *m_windowFrame = nullptr; // a child of the window
 };
 
 extern Taboutbox1 *aboutbox1;

@@ -6,7 +6,7 @@
 #include "errorbox.h"
 #include "gamewindows.h"
 #include "programfolder.h"
-#include "windowplacement.h"
+#include "windowframe.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -60,6 +60,6 @@ int main(int argc, char **argv)
     // this round of events, when the painted board has gone out.
     QObject::connect(Form1, &TForm1::boardFirstPainted, Form1,
                      [] { QTimer::singleShot(0, [] { Channel::loadMusic(); }); });
-    showWindow(Form1);
+    Form1->windowFrame().showWindow();
     return app.exec();
 }

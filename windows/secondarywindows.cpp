@@ -9,18 +9,18 @@
 #include "Unit7.h"
 #include "handler.h"
 #include "windowframe.h"
-#include "windowplacement.h"
 
 #include <QCloseEvent>
 
 // The window the disabled main window waits for: at most one is open, since
 // each disables the main window (or opens from the game-over window).
-QWidget *TForm1::openSecondaryWindow() const
+WindowFrame *TForm1::openSecondaryWindow() const
 {
-    for (QWidget *window : {static_cast<QWidget *>(form2x), static_cast<QWidget *>(topten),
-                            static_cast<QWidget *>(rules), static_cast<QWidget *>(aboutbox1)})
-        if (window && window->isVisible())
-            return window;
+    for (WindowFrame *frame :
+         {form2x ? &form2x->windowFrame() : nullptr, topten ? &topten->windowFrame() : nullptr,
+          rules ? &rules->windowFrame() : nullptr, aboutbox1 ? &aboutbox1->windowFrame() : nullptr})
+        if (frame && frame->window()->isVisible())
+            return frame;
     return nullptr;
 }
 
@@ -30,8 +30,8 @@ QWidget *TForm1::openSecondaryWindow() const
 // the main window again, so it is enabled here.
 void TForm1::answerWhileDisabled()
 {
-    if (QWidget *secondary = openSecondaryWindow())
-        bringToFront(secondary);
+    if (WindowFrame *secondary = openSecondaryWindow())
+        secondary->bringToFront();
     else
         setEnabled(true);
 }
@@ -44,7 +44,7 @@ bool TForm1::event(QEvent *event)
     // is back in the game.
     if (event->type() == QEvent::EnabledChange && isEnabled() && isVisible() && isMinimized())
         QMetaObject::invokeMethod(
-            this, [this] { bringToFront(this); }, Qt::QueuedConnection);
+            this, [this] { m_windowFrame->bringToFront(); }, Qt::QueuedConnection);
     // A press on any control of the disabled window is ignored by that
     // control and passed up to the window.
     if (!isEnabled() &&
@@ -67,6 +67,6 @@ void TForm1::closeEvent(QCloseEvent *event)
     }
     runHandler([this] {
         setEnabled(false);
-        showWindow(form2x);
+        form2x->windowFrame().showWindow();
     });
 }

@@ -11,7 +11,7 @@
 #include "boardpicture.h"
 #include "gametestcase.h"
 #include "gamewindows.h"
-#include "windowplacement.h"
+#include "windowframe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -469,7 +469,7 @@ int answerYes(const QString &folder, const QString &answer)
     QDir::setCurrent(folder);
     GameWindows windows;
     closeErrorBoxes();
-    showWindow(Form1);
+    Form1->windowFrame().showWindow();
     menuItem(QStringLiteral("N2"))->trigger();
     if (!waitUntilActive(form2x) || QApplication::focusWidget() != yesButton())
         return 2;
