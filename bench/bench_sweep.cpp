@@ -9,7 +9,7 @@
 #include "playfield.h"
 #include "rules.h"
 #include "serversync.h"
-#include "windowplacement.h"
+#include "windowframe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     // The built program's folder, for its sounds and fame files.
     QDir::setCurrent(QStringLiteral(ZIB_BIN_DIR));
     GameWindows windows;
-    showWindow(Form1);
+    Form1->windowFrame().showWindow();
     settle(500);
 
     constexpr int Runs = 7;

@@ -13,10 +13,9 @@
 #include "channel.h"
 #include "playfield.h"
 #include "serversync.h"
-#include "windowplacement.h"
+#include "windowframe.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -69,25 +68,6 @@ private:
     qint64 m_exec = 0;
 };
 
-// Ends the event loop once the board has been painted for the first time.
-class FirstPaintWatch : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            // The loop ends once this round of events is done, so the
-            // painted picture has been flushed to the server by then.
-            QCoreApplication::exit(0);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_painted = false;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -123,9 +103,11 @@ int main(int argc, char **argv)
     auto about = std::make_unique<Taboutbox1>();
     clock.step("about");
 
-    FirstPaintWatch watch;
-    form1->findChild<QWidget *>(QStringLiteral("Playfield"))->installEventFilter(&watch);
-    showWindow(Form1);
+    // The loop ends once this round of events is done, so the painted
+    // picture has been flushed to the server by then.
+    QObject::connect(form1.get(), &TForm1::boardFirstPainted, &app,
+                     [] { QCoreApplication::exit(0); });
+    Form1->windowFrame().showWindow();
     clock.step("main window shown");
     app.exec();
     syncWithServer();

@@ -83,7 +83,6 @@ void drawTargetMark(QPainter &painter, const QRect &square)
 PlayfieldControl::PlayfieldControl(QWidget *parent)
     : QWidget(parent), m_picture(PictureSize, QImage::Format_RGB32)
 {
-    setObjectName(QStringLiteral("Playfield"));
     setFixedSize(ControlSize);
     setAttribute(Qt::WA_OpaquePaintEvent); // the picture covers every pixel
     setFocusPolicy(Qt::StrongFocus);

@@ -5,7 +5,6 @@
 #include "fonts.h"
 #include "namefield.h"
 #include "windowframe.h"
-#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -141,7 +140,7 @@ Ttopten::Ttopten(int level, QWidget *mainWindow)
     topten = this;
     setObjectName(QStringLiteral("topten"));
     setWindowTitle(QStringLiteral("Зал славы"));
-    keepFrame(this, mainWindow);
+    m_windowFrame = new WindowFrame(this, mainWindow);
     setFont(sansFont(11));
     setFixedSize(412, 393);
     buildLayout();
@@ -230,7 +229,7 @@ void Ttopten::closeEvent(QCloseEvent *event)
     // request is refused, whatever it comes from: a compositor's title bar
     // or task bar may ask without the desktop's mark on the event.
     event->ignore();
-    bringToFront(this);
+    m_windowFrame->bringToFront();
 }
 
 // ---- Opening ---------------------------------------------------------------
@@ -238,13 +237,13 @@ void Ttopten::closeEvent(QCloseEvent *event)
 void Ttopten::offerEntry(int level, qint64 points)
 {
     m_session.offerEntry(level, points);
-    showWindow(this);
+    m_windowFrame->showWindow();
 }
 
 void Ttopten::showTable(int level)
 {
     m_session.viewOnly(level);
-    showWindow(this);
+    m_windowFrame->showWindow();
 }
 
 void Ttopten::FormCreate()
@@ -384,5 +383,5 @@ void Ttopten::leaveWithoutSaving()
 void Ttopten::finishClosing()
 {
     hide();
-    m_mainWindow->setEnabled(true);
+    m_windowFrame->returnToOwner();
 }

@@ -13,6 +13,7 @@ class QLabel;
 class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
+class WindowFrame;
 
 class Ttopten : public QWidget
 {
@@ -24,6 +25,10 @@ public:
     // enables again.
     Ttopten(int level, QWidget *mainWindow);
     ~Ttopten() override;
+
+    // How the window stands on the desktop; whoever shows it or brings it
+    // back goes through its frame.
+    WindowFrame &windowFrame() const { return *m_windowFrame; }
 
     // The hand-off from a won game: shows the table of its level and offers
     // the entry of its points there, if they reach the table.
@@ -73,6 +78,7 @@ private:
     FameFiles m_tables;
     FameSession m_session; // holds the level whose table the next opening shows
     QPointer<QMessageBox> m_saveFailedBox;
+    WindowFrame *m_windowFrame = nullptr; // a child of the window
 };
 
 extern Ttopten *topten;

@@ -1,26 +1,27 @@
 #include "windowplacement.h"
 
-#include "windowframe.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
-void showWindow(QWidget *window)
+void WindowPlace::remember()
 {
-    // A window already open (perhaps moved, perhaps minimised) stays where it is.
-    if (!window->isVisible()) {
-        if (const std::optional<QRect> place = lastPlace(window)) {
-            // Exactly where the game last hid it, whatever the window manager
-            // made of the window's position while it was withdrawn.
-            window->setGeometry(*place);
-        } else {
-            window->adjustSize();
-            if (const QScreen *screen = QGuiApplication::primaryScreen())
-                window->setGeometry(QStyle::alignedRect(
-                    Qt::LeftToRight, Qt::AlignCenter, window->size(), screen->availableGeometry()));
-        }
+    m_last = m_window->geometry();
+}
+
+void WindowPlace::placeForShowing()
+{
+    if (m_window->isVisible())
+        return;
+    if (m_last) {
+        // Exactly where the game last hid it, whatever the window manager
+        // made of the window's position while it was withdrawn.
+        m_window->setGeometry(*m_last);
+        return;
     }
-    bringToFront(window);
+    m_window->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                                  m_window->size(), screen->availableGeometry()));
 }

@@ -8,19 +8,16 @@
 #include "channel.h"
 #include "errorbox.h"
 #include "fonts.h"
-#include "menushortcuts.h"
+#include "handler.h"
 #include "mothgauge.h"
 #include "playfield.h"
 #include "timerbeat.h"
 #include "windowframe.h"
-#include "windowplacement.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -70,7 +67,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    keepFrame(this);
+    m_windowFrame = new WindowFrame(this);
     setFont(sansFont(11));
 
     buildLayout();
@@ -121,15 +118,15 @@ void TForm1::buildLayout()
     Bevel1->setGeometry(frameArea);
 
     Playfield = new PlayfieldControl(client);
+    Playfield->setObjectName(QStringLiteral("Playfield"));
+    Playfield->installEventFilter(this);
     Playfield->move(playfieldArea.topLeft());
     Playfield->setBoard(&m_game.board());
     Playfield->setFocus(); // the board takes the keys when the window opens
-    connect(Playfield, &PlayfieldControl::pressed, this,
-            [this](Qt::MouseButton button, std::optional<Cell> cell) {
-                runHandler([&] { PlayfieldMouseDown(button, cell); });
-            });
+    connectHandler(Playfield, &PlayfieldControl::pressed, this, &TForm1::PlayfieldMouseDown);
 
     molb = new MothGauge(client);
+    molb->setObjectName(QStringLiteral("molb"));
     molb->setGeometry(frameArea.x(), frameArea.bottom() + 1 + GaugeGap, frameArea.width(),
                       GaugeHeight);
 
@@ -171,89 +168,6 @@ Channel *TForm1::addChannel(const char *name, const QString &fileName, bool open
     auto *channel = new Channel(fileName, openNow, this);
     channel->setObjectName(QString::fromLatin1(name));
     return channel;
-}
-
-QAction *TForm1::addItem(QMenu *menu, const char *name, const QString &caption)
-{
-    QAction *item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    addAction(item); // keeps its shortcut alive while the menu is closed
-    return item;
-}
-
-void TForm1::buildMenus()
-{
-    QMenuBar *MainMenu1 = menuBar();
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    auto handler = [this](void (TForm1::*method)()) {
-        return [this, method] { runHandler([this, method] { (this->*method)(); }); };
-    };
-    auto separator = [](QMenu *menu, const char *name) {
-        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
-    };
-
-    QMenu *Main1 = MainMenu1->addMenu(QStringLiteral("Игра"));
-    Main1->setObjectName(QStringLiteral("Main1"));
-    N1 = addItem(Main1, "N1", QStringLiteral("Новая"));
-    separator(Main1, "N3");
-    N4 = addItem(Main1, "N4", QStringLiteral("Зал славы"));
-    separator(Main1, "N17");
-    N2 = addItem(Main1, "N2", QStringLiteral("Выход"));
-
-    QMenu *opts = MainMenu1->addMenu(QStringLiteral("Опции"));
-    opts->setObjectName(QStringLiteral("opts"));
-    QMenu *N6 = opts->addMenu(QStringLiteral("Музыка"));
-    N6->setObjectName(QStringLiteral("N6"));
-    N9 = addItem(N6, "N9", QStringLiteral("Выключить"));
-    QMenu *N5 = opts->addMenu(QStringLiteral("Уровень сложности"));
-    N5->setObjectName(QStringLiteral("N5"));
-    levelGroup = new QActionGroup(this);
-    levelGroup->setExclusive(true);
-    for (int k = MinLevel; k <= MaxLevel; ++k) {
-        const QByteArray name = "N0" + QByteArray::number(k);
-        QAction *item = addItem(N5, name.constData(), QStringLiteral("&%1").arg(k));
-        item->setCheckable(true);
-        levelGroup->addAction(item);
-        connect(item, &QAction::triggered, this,
-                [this, k] { runHandler([this, k] { levelItemClick(k); }); });
-        levelItems[k] = item;
-    }
-    levelItems[MinLevel]->setChecked(true);
-    N5001 = addItem(opts, "N5001", QStringLiteral("Шаг назад"));
-    showCanStepBack();
-
-    QMenu *N12 = MainMenu1->addMenu(QStringLiteral("Кризис"));
-    N12->setObjectName(QStringLiteral("N12"));
-    N13 = addItem(N12, "N13", QStringLiteral("Начать заново"));
-    QMenu *N14 = N12->addMenu(QStringLiteral("Сдаться"));
-    N14->setObjectName(QStringLiteral("N14"));
-    N15 = addItem(N14, "N15", QStringLiteral("Закончить игру"));
-    N16 = addItem(N14, "N16", QStringLiteral("Все-таки продолжить"));
-    separator(N14, "N18");
-    N19 = addItem(N14, "N19", QStringLiteral("Совсем выйти"));
-
-    QMenu *N7 = MainMenu1->addMenu(QStringLiteral("Справка"));
-    N7->setObjectName(QStringLiteral("N7"));
-    N8 = addItem(N7, "N8", QStringLiteral("Правила игры"));
-    separator(N7, "N10");
-    N11 = addItem(N7, "N11", QStringLiteral("О программе"));
-
-    // Application-wide, also while this window hides behind the game-over one.
-    auto *shortcuts = new MenuShortcuts(this);
-    shortcuts->bind(Qt::Key_F2, N1, QStringLiteral("F2"));
-    shortcuts->bind(Qt::Key_F1, N8, QStringLiteral("F1"));
-    shortcuts->bind(QKeySequence(Qt::ALT | Qt::Key_Backspace), N5001, QStringLiteral("Alt+BkSp"));
-
-    connect(N1, &QAction::triggered, this, handler(&TForm1::N1Click));
-    connect(N13, &QAction::triggered, this, handler(&TForm1::N1Click));
-    connect(N4, &QAction::triggered, this, handler(&TForm1::N4Click));
-    connect(N2, &QAction::triggered, this, handler(&TForm1::N2Click));
-    connect(N19, &QAction::triggered, this, handler(&TForm1::N2Click));
-    connect(N9, &QAction::triggered, this, handler(&TForm1::N9Click));
-    connect(N5001, &QAction::triggered, this, handler(&TForm1::N5001Click));
-    connect(N15, &QAction::triggered, this, handler(&TForm1::N15Click));
-    connect(N8, &QAction::triggered, this, handler(&TForm1::N8Click));
-    connect(N11, &QAction::triggered, this, handler(&TForm1::N11Click));
 }
 
 void TForm1::setStatusText(StatusPanel panel, const QString &text)
@@ -453,7 +367,7 @@ void TForm1::scoreShown(int score)
 void TForm1::lost()
 {
     hide();
-    showWindow(gover);
+    gover->windowFrame().showWindow();
 }
 
 // No pause between the pieces: each explosion and each new score is on the
@@ -468,7 +382,7 @@ void TForm1::sweptPiece(Cell cell, int score)
 }
 
 // The hand-off to the hall of fame; the board stays grey and the step back
-// out of reach until a new m_game.
+// out of reach until a new game.
 void TForm1::won(int finalScore)
 {
     setEnabled(false);
@@ -544,7 +458,7 @@ void TForm1::stopMusic()
 void TForm1::N2Click()
 {
     setEnabled(false);
-    showWindow(form2x);
+    form2x->windowFrame().showWindow();
 }
 
 void TForm1::N4Click()
@@ -556,19 +470,19 @@ void TForm1::N4Click()
 void TForm1::N8Click()
 {
     setEnabled(false);
-    showWindow(rules);
+    rules->windowFrame().showWindow();
 }
 
 void TForm1::N11Click()
 {
     setEnabled(false);
-    showWindow(aboutbox1);
+    aboutbox1->windowFrame().showWindow();
 }
 
 void TForm1::N15Click()
 {
     hide();
-    showWindow(gover);
+    gover->windowFrame().showWindow();
 }
 
 // ---- Leaving -----------------------------------------------------------------
@@ -579,62 +493,13 @@ void TForm1::silence()
         channel->Close();
 }
 
-// ---- While a secondary window is open ----------------------------------------
+// ---- The first paint ---------------------------------------------------------
 
-// The window the disabled main window waits for: at most one is open, since
-// each disables the main window (or opens from the game-over window).
-QWidget *TForm1::openSecondaryWindow() const
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    for (QWidget *window : {static_cast<QWidget *>(form2x), static_cast<QWidget *>(topten),
-                            static_cast<QWidget *>(rules), static_cast<QWidget *>(aboutbox1)})
-        if (window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
-// A click on the disabled main window, its activation or a request to close
-// it: the window it waits for may have been minimised or pushed behind, so
-// it comes back to the front. Should none be open, nothing could ever enable
-// the main window again, so it is enabled here.
-void TForm1::answerWhileDisabled()
-{
-    if (QWidget *secondary = openSecondaryWindow())
-        bringToFront(secondary);
-    else
-        setEnabled(true);
-}
-
-bool TForm1::event(QEvent *event)
-{
-    // Minimised while a secondary window was open, the main window comes
-    // back when that window is answered: some managers (xfwm4) leave the
-    // secondary window on the desktop alone, and the player who answered it
-    // is back in the game.
-    if (event->type() == QEvent::EnabledChange && isEnabled() && isVisible() && isMinimized())
-        QMetaObject::invokeMethod(
-            this, [this] { bringToFront(this); }, Qt::QueuedConnection);
-    // A press on any control of the disabled window is ignored by that
-    // control and passed up to the window.
-    if (!isEnabled() &&
-        (event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress))
-        QMetaObject::invokeMethod(
-            this, [this] { runHandler([this] { answerWhileDisabled(); }); }, Qt::QueuedConnection);
-    return QMainWindow::event(event);
-}
-
-void TForm1::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-    // Disabled, the window waits for the secondary window in front of it;
-    // asking to quit from here would let "Нет" enable it under that window.
-    // That window is brought back to the front instead (an exit confirmation
-    // asked again from the taskbar: its one "Нет" still answers both).
-    if (!isEnabled()) {
-        runHandler([this] { answerWhileDisabled(); });
-        return;
+    if (watched == Playfield && event->type() == QEvent::Paint) {
+        Playfield->removeEventFilter(this);
+        emit boardFirstPainted();
     }
-    runHandler([this] {
-        setEnabled(false);
-        showWindow(form2x);
-    });
+    return QMainWindow::eventFilter(watched, event);
 }

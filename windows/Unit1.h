@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
+class WindowFrame;
 
 class TForm1 : public QMainWindow, private PressView
 {
@@ -28,6 +29,10 @@ public:
     // handler is reported in the error box and the window is built all the same.
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
+
+    // How the window stands on the desktop; whoever shows it or brings it
+    // back goes through its frame.
+    WindowFrame &windowFrame() const { return *m_windowFrame; }
 
     // What the other windows ask of the main window. Its game, controls,
     // menu items and sound channels are its own: nobody else changes them.
@@ -44,9 +49,16 @@ public:
     // Halts the music where it is; the next new game starts it again.
     void stopMusic();
 
+signals:
+    // The board has been painted for the first time: the game is on the
+    // screen, and start-up work that can wait (the music's sound font) may
+    // begin.
+    void boardFirstPainted();
+
 protected:
     bool event(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override; // the close query
+    bool eventFilter(QObject *watched, QEvent *event) override; // the first paint
+    void closeEvent(QCloseEvent *event) override;               // the close query
 
 private:
     // The status bar's panels, left to right.
@@ -85,7 +97,7 @@ private:
     void showGameAsItStands();
     void startMusic();
     template <typename MusicStep> void reportMusicFailureOnce(MusicStep step);
-    QWidget *openSecondaryWindow() const;
+    WindowFrame *openSecondaryWindow() const;
     void answerWhileDisabled();
 
     // The steps of a press as the game reports them, drawn and played here.
@@ -136,6 +148,7 @@ private:
     bool m_musicFailureReported = false;
     bool m_tearFailureReported = false;
     bool m_dieFailureReported = false;
+    WindowFrame *m_windowFrame = nullptr; // a child of the window
 };
 
 extern TForm1 *Form1;

@@ -4,6 +4,7 @@
 #include "Unit3.h"
 #include "errorbox.h"
 #include "fonts.h"
+#include "handler.h"
 #include "picturelabel.h"
 #include "pictures.h"
 #include "windowframe.h"
@@ -26,7 +27,7 @@ Tform2x::Tform2x(QWidget *parent)
     setObjectName(QStringLiteral("form2x"));
     setWindowTitle(QStringLiteral("Выход из программы"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(356, 122);
 
@@ -52,14 +53,13 @@ Tform2x::Tform2x(QWidget *parent)
     OKBtnx->setGeometry(93, 84, 75, 25);
     OKBtnx->setAccessibleDescription(QStringLiteral("Выйти из программы"));
     OKBtnx->setDefault(true);
-    connect(OKBtnx, &QPushButton::clicked, this, [this] { runHandler([this] { OKBtnxClick(); }); });
+    connectHandler(OKBtnx, &QPushButton::clicked, this, &Tform2x::OKBtnxClick);
 
     CancelBtnx = new QPushButton(QStringLiteral("Нет"), this);
     CancelBtnx->setObjectName(QStringLiteral("CancelBtnx"));
     CancelBtnx->setGeometry(189, 84, 75, 25);
     CancelBtnx->setAccessibleDescription(QStringLiteral("Остаться в игре"));
-    connect(CancelBtnx, &QPushButton::clicked, this,
-            [this] { runHandler([this] { CancelBtnxClick(); }); });
+    connectHandler(CancelBtnx, &QPushButton::clicked, this, &Tform2x::CancelBtnxClick);
 
     OKBtnx->setFocus(); // taken when the window is first shown
 }
@@ -92,7 +92,7 @@ void Tform2x::CancelBtnxClick()
     hide();
     // Unconditionally: asked from the game-over window, the main window was
     // enabled all along and stays hidden.
-    Form1->setEnabled(true);
+    m_windowFrame->returnToOwner();
 }
 
 void Tform2x::reject()

@@ -11,6 +11,7 @@ class QPushButton;
 
 // A dialog for its Enter and Esc keys, but never modal: it is shown with
 // show(), and the event loop goes on serving every window meanwhile.
+class WindowFrame;
 class Tform2x : public QDialog
 {
     Q_OBJECT
@@ -18,21 +19,27 @@ public:
     explicit Tform2x(QWidget *parent = nullptr);
     ~Tform2x() override;
 
-    QFrame *Bevel1x = nullptr;
-    QLabel *Image1x = nullptr;
-    QLabel *StaticText1x = nullptr;
-    QPushButton *OKBtnx = nullptr;
-    QPushButton *CancelBtnx = nullptr;
-
-    // "Да": closes the sound channels and ends the process with exit code 0.
-    [[noreturn]] void OKBtnxClick();
-    // "Нет": hides the confirmation and enables the main window.
-    void CancelBtnxClick();
+    // How the window stands on the desktop; whoever shows it or brings it
+    // back goes through its frame.
+    WindowFrame &windowFrame() const { return *m_windowFrame; }
 
     void reject() override; // Esc answers "Нет"
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    // "Да": closes the sound channels and ends the process with exit code 0.
+    [[noreturn]] void OKBtnxClick();
+    // "Нет": hides the confirmation and enables the main window.
+    void CancelBtnxClick();
+
+    QFrame *Bevel1x = nullptr;
+    QLabel *Image1x = nullptr;
+    QLabel *StaticText1x = nullptr;
+    QPushButton *OKBtnx = nullptr;
+    QPushButton *CancelBtnx = nullptr;
+    WindowFrame *m_windowFrame = nullptr; // a child of the window
 };
 
 extern Tform2x *form2x;

@@ -6,11 +6,11 @@
 #include "enterkey.h"
 #include "errorbox.h"
 #include "fonts.h"
+#include "handler.h"
 #include "picturelabel.h"
 #include "pictures.h"
 #include "timerbeat.h"
 #include "windowframe.h"
-#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -36,7 +36,7 @@ Tgover::Tgover(QWidget *parent)
     setObjectName(QStringLiteral("gover"));
     setWindowTitle(QStringLiteral("Игра окончена"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(427, 382);
     QPalette silver = palette();
@@ -61,7 +61,7 @@ Tgover::Tgover(QWidget *parent)
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
-    connect(Timer2, &QTimer::timeout, this, [this] { runHandler([this] { Timer2Timer(); }); });
+    connectHandler(Timer2, &QTimer::timeout, this, &Tgover::Timer2Timer);
     m_frameBeat = new TimerBeat(Timer2);
 
     runHandler([this] { FormCreate(); });
@@ -84,15 +84,13 @@ void Tgover::buildLayout()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(105, 344, 97, 25);
     Button1->setAccessibleDescription(QStringLiteral("Новая игра на том же уровне"));
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { runHandler([this] { Button1Click(); }); });
+    connectHandler(Button1, &QPushButton::clicked, this, &Tgover::Button1Click);
 
     Button2 = new QPushButton(QStringLiteral("Выйти"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(225, 344, 97, 25);
     Button2->setAccessibleDescription(QStringLiteral("Спросить, выйти ли из программы"));
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { runHandler([this] { Button2Click(); }); });
+    connectHandler(Button2, &QPushButton::clicked, this, &Tgover::Button2Click);
     pressWithEnter(Button1);
     pressWithEnter(Button2);
 
@@ -216,13 +214,13 @@ void Tgover::Button1Click()
 {
     ambaplayer->Stop(); // keeps its position: the next loss resumes it
     hide();
-    showWindow(Form1);
+    Form1->windowFrame().showWindow();
     Form1->restart();
 }
 
 void Tgover::Button2Click()
 {
-    showWindow(form2x);
+    form2x->windowFrame().showWindow();
 }
 
 void Tgover::FormCloseQuery(bool &CanClose)
@@ -233,7 +231,5 @@ void Tgover::FormCloseQuery(bool &CanClose)
 
 void Tgover::closeEvent(QCloseEvent *event)
 {
-    bool canClose = false;
-    runHandler([&] { FormCloseQuery(canClose); });
-    event->setAccepted(canClose);
+    runCloseQuery(event, this, &Tgover::FormCloseQuery);
 }

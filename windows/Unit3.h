@@ -17,6 +17,7 @@ class QPushButton;
 class QShowEvent;
 class QTimer;
 class TimerBeat;
+class WindowFrame;
 
 class Tgover : public QWidget
 {
@@ -25,6 +26,27 @@ public:
     // Throws ChannelError when "snd/amba.wav" cannot be opened.
     explicit Tgover(QWidget *parent = nullptr);
     ~Tgover() override;
+
+    // How the window stands on the desktop; whoever shows it or brings it
+    // back goes through its frame.
+    WindowFrame &windowFrame() const { return *m_windowFrame; }
+
+    // Closes the game-over sound's channel.
+    void silence();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override; // the close query
+
+private:
+    void Button1Click();
+    void Button2Click();
+    void FormCloseQuery(bool &CanClose);
+    void FormShow();
+    void Timer1Timer();
+    void Timer2Timer();
+    void FormCreate();
 
     QLabel *StaticText1 = nullptr;
     QPushButton *Button1 = nullptr; // Начать заново
@@ -35,23 +57,6 @@ public:
     std::array<PictureLabel *, GoverFrames> Images{}; // Image1 .. Image7, the frames
     QTimer *Timer2 = nullptr;                         // the frame animation
 
-    // Closes the game-over sound's channel.
-    void silence();
-
-    void Button1Click();
-    void Button2Click();
-    void FormCloseQuery(bool &CanClose);
-    void FormShow();
-    void Timer1Timer();
-    void Timer2Timer();
-    void FormCreate();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void closeEvent(QCloseEvent *event) override; // the close query
-
-private:
     void buildLayout();
     void showFrameOfTheBeat();
     void restSoundLoopIfIdle();
@@ -60,6 +65,7 @@ private:
     TimerBeat *m_frameBeat = nullptr;
 
     Channel *ambaplayer = nullptr;
+    WindowFrame *m_windowFrame = nullptr; // a child of the window
 };
 
 extern Tgover *gover;

@@ -2,8 +2,8 @@
 
 #include "Unit1.h"
 #include "enterkey.h"
-#include "errorbox.h"
 #include "fonts.h"
+#include "handler.h"
 #include "picturelabel.h"
 #include "tiles.h"
 #include "windowframe.h"
@@ -76,7 +76,7 @@ Trules::Trules(QWidget *parent)
     setObjectName(QStringLiteral("rules"));
     setWindowTitle(QStringLiteral("Правила игры"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(481, 369);
     buildLayout();
@@ -115,14 +115,13 @@ void Trules::buildLayout()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(192, 328, 97, 25);
     Button1->setAccessibleDescription(QStringLiteral("Закрыть правила и вернуться к игре"));
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { runHandler([this] { Button1Click(); }); });
+    connectHandler(Button1, &QPushButton::clicked, this, &Trules::Button1Click);
     pressWithEnter(Button1);
 }
 
 void Trules::Button1Click()
 {
-    Form1->setEnabled(true);
+    m_windowFrame->returnToOwner();
     close();
 }
 
@@ -130,13 +129,11 @@ void Trules::FormCloseQuery(bool &CanClose)
 {
     // Every close passes here ("Играть", the close box, Alt+F4), so each of
     // them gives the main window back.
-    Form1->setEnabled(true);
+    m_windowFrame->returnToOwner();
     CanClose = true;
 }
 
 void Trules::closeEvent(QCloseEvent *event)
 {
-    bool canClose = true;
-    runHandler([&] { FormCloseQuery(canClose); });
-    event->setAccepted(canClose);
+    runCloseQuery(event, this, &Trules::FormCloseQuery);
 }

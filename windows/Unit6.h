@@ -5,6 +5,7 @@
 
 class QCloseEvent;
 class QPushButton;
+class WindowFrame;
 
 class Trules : public QWidget
 {
@@ -13,16 +14,20 @@ public:
     explicit Trules(QWidget *parent = nullptr);
     ~Trules() override;
 
-    QPushButton *Button1 = nullptr; // Играть
-
-    void Button1Click();
-    void FormCloseQuery(bool &CanClose);
+    // How the window stands on the desktop; whoever shows it or brings it
+    // back goes through its frame.
+    WindowFrame &windowFrame() const { return *m_windowFrame; }
 
 protected:
     void closeEvent(QCloseEvent *event) override; // the close query
 
 private:
+    void Button1Click();
+    void FormCloseQuery(bool &CanClose);
     void buildLayout();
+
+    QPushButton *Button1 = nullptr;       // Играть
+    WindowFrame *m_windowFrame = nullptr; // a child of the window
 };
 
 extern Trules *rules;

@@ -2,8 +2,8 @@
 
 #include "Unit1.h"
 #include "enterkey.h"
-#include "errorbox.h"
 #include "fonts.h"
+#include "handler.h"
 #include "picturelabel.h"
 #include "pictures.h"
 #include "windowframe.h"
@@ -68,7 +68,7 @@ Taboutbox1::Taboutbox1(QWidget *parent)
     setObjectName(QStringLiteral("aboutbox1"));
     setWindowTitle(QStringLiteral("О программе"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    keepFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, Form1);
     setFont(sansFont(11));
     setFixedSize(618, 360);
     buildLayout();
@@ -145,8 +145,7 @@ void Taboutbox1::buildLayout()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(279, 308, 59, 25);
     Button1->setAccessibleDescription(QStringLiteral("Закрыть окно и вернуться к игре"));
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { runHandler([this] { Button1Click(); }); });
+    connectHandler(Button1, &QPushButton::clicked, this, &Taboutbox1::Button1Click);
     pressWithEnter(Button1);
     addPicture(this, "ProgramIcon", programIconPicture, {560, 304, 33, 33},
                QStringLiteral("Значок программы"));
@@ -160,15 +159,11 @@ void Taboutbox1::Button1Click()
 void Taboutbox1::FormCloseQuery(bool &CanClose)
 {
     // Every close passes here ("Играть", the close box, Alt+F4).
-    Form1->setEnabled(true);
-    Form1->raise();
-    Form1->activateWindow();
+    m_windowFrame->returnToOwner();
     CanClose = true;
 }
 
 void Taboutbox1::closeEvent(QCloseEvent *event)
 {
-    bool canClose = true;
-    runHandler([&] { FormCloseQuery(canClose); });
-    event->setAccepted(canClose);
+    runCloseQuery(event, this, &Taboutbox1::FormCloseQuery);
 }

@@ -9,6 +9,7 @@ class QCloseEvent;
 class QLabel;
 class QPushButton;
 class QShowEvent;
+class WindowFrame;
 
 class Taboutbox1 : public QWidget
 {
@@ -17,20 +18,23 @@ public:
     explicit Taboutbox1(QWidget *parent = nullptr);
     ~Taboutbox1() override;
 
-    QPushButton *Button1 = nullptr; // Играть
-
-    void Button1Click();
-    void FormCloseQuery(bool &CanClose);
+    // How the window stands on the desktop; whoever shows it or brings it
+    // back goes through its frame.
+    WindowFrame &windowFrame() const { return *m_windowFrame; }
 
 protected:
     void closeEvent(QCloseEvent *event) override; // the close query
     void showEvent(QShowEvent *event) override;
 
 private:
+    void Button1Click();
+    void FormCloseQuery(bool &CanClose);
     void buildLayout();
 
-    QLabel *StaticText7 = nullptr; // the title
+    QPushButton *Button1 = nullptr; // Играть
+    QLabel *StaticText7 = nullptr;  // the title
     std::vector<QLabel *> m_sizedToText;
+    WindowFrame *m_windowFrame = nullptr; // a child of the window
 };
 
 extern Taboutbox1 *aboutbox1;

@@ -57,7 +57,6 @@ QAccessibleInterface *gaugeAccessible(const QString &className, QObject *object)
 
 MothGauge::MothGauge(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("molb"));
     setToolTip(QStringLiteral("Осталось прибить моли"));
     QFont textFont = sansFont(11, true);
     textFont.setStyleStrategy(QFont::NoAntialias); // inverted edges would smear
@@ -129,13 +128,29 @@ void MothGauge::paintEvent(QPaintEvent *)
     painter.fillRect(inner, Qt::white);
     const int barWidth = inner.width() * percentage() / 100;
     painter.fillRect(QRect(inner.topLeft(), QSize(barWidth, inner.height())), QColor(0, 0, 128));
-
-    // XOR with white turns white into black and navy into light yellow.
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setPen(Qt::white);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, QString::asprintf("%d%%", percentage()));
     painter.end();
+
+    // The percentage's coverage is drawn once into a mask of its own, so
+    // where two bold glyphs overlap by a pixel the pixel is still inverted
+    // only once: inverting glyph by glyph would flip the overlap back and
+    // leave holes in "100%". Inverting turns white into black and navy into
+    // light yellow.
+    QImage text(image.size(), QImage::Format_ARGB32_Premultiplied);
+    text.setDevicePixelRatio(ratio);
+    text.fill(Qt::transparent);
+    QPainter textPainter(&text);
+    textPainter.setPen(Qt::white);
+    textPainter.setFont(font());
+    textPainter.drawText(rect(), Qt::AlignCenter, QString::asprintf("%d%%", percentage()));
+    textPainter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *covered = reinterpret_cast<const QRgb *>(text.constScanLine(y));
+        auto *pixel = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(covered[x]) != 0)
+                pixel[x] ^= 0x00ffffffU;
+        }
+    }
 
     QPainter(this).drawImage(0, 0, image);
 }

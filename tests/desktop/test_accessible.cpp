@@ -212,7 +212,7 @@ private slots:
         }
         QVERIFY(buttons >= 8); // Да, Нет, two on game over, two in the hall, Играть twice
         QVERIFY(pictures >= 17); // icons, frames, tiles, the about picture
-        QCOMPARE(said(rules->findChild<QLabel *>(QStringLiteral("all")), QAccessible::Name),
+        QCOMPARE(said(partNamed<QLabel>(rules, QStringLiteral("all")), QAccessible::Name),
                  QStringLiteral("стрелки во все стороны"));
     }
 };

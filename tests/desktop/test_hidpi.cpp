@@ -133,7 +133,7 @@ private slots:
     {
         QFETCH(QWidget *, window);
         QFETCH(QString, name);
-        auto *label = window->findChild<QLabel *>(name);
+        auto *label = partNamed<QLabel>(window, name);
         QVERIFY(label);
         auto *pictureLabel = qobject_cast<PictureLabel *>(label);
         const QPixmap picture = pictureLabel ? pictureLabel->picture() : label->pixmap();

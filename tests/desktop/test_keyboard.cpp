@@ -361,7 +361,7 @@ private slots:
         QTest::keyClick(playfield(), Qt::Key_F1);
         QVERIFY(!Form1->isEnabled());
         QVERIFY(rules->isVisible());
-        rules->Button1->click();
+        partNamed<QPushButton>(rules, QStringLiteral("Button1"))->click();
         QVERIFY(Form1->isEnabled());
         QCOMPARE(Form1->focusWidget(), playfield());
     }

@@ -382,39 +382,51 @@ void TestWayland::maximiseChangesNothing_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("leave");
-    QTest::newRow("main window") << MainTitle << QString();
-    QTest::newRow("rules") << RulesTitle << "Return";
-    QTest::newRow("about") << AboutTitle << "Return";
-    QTest::newRow("hall of fame") << FameTitle << "Return";
-    QTest::newRow("exit confirmation") << ConfirmationTitle << "Escape";
-    QTest::newRow("game-over") << GameOverTitle << "Return";
+    // Qt's title-bar button, or the compositor's own maximise on its key,
+    // which Qt learns of only with the compositor's new size.
+    QTest::addColumn<bool>("compositorKey");
+    QTest::newRow("main window") << MainTitle << QString() << false;
+    QTest::newRow("rules") << RulesTitle << "Return" << false;
+    QTest::newRow("about") << AboutTitle << "Return" << false;
+    QTest::newRow("hall of fame") << FameTitle << "Return" << false;
+    QTest::newRow("exit confirmation") << ConfirmationTitle << "Escape" << false;
+    QTest::newRow("game-over") << GameOverTitle << "Return" << false;
+    QTest::newRow("main window, Super+Shift+M") << MainTitle << QString() << true;
+    QTest::newRow("hall of fame, Super+Shift+M") << FameTitle << "Return" << true;
+    QTest::newRow("game-over, Super+Shift+M") << GameOverTitle << "Return" << true;
 }
 
 // Every window has a fixed size: its maximise button (Qt draws one on
-// every title bar) leaves the window as it was and the game running.
+// every title bar), or the compositor's maximise key, leaves the window as
+// it was and the game running.
 void TestWayland::maximiseChangesNothing()
 {
     QFETCH(QString, title);
     QFETCH(QString, leave);
+    QFETCH(bool, compositorKey);
     startGame();
     if (QTest::currentTestFailed())
         return;
     if (title != MainTitle)
         QVERIFY2(!open(title).isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
     const QRect before = shown(title)->frame;
-    QVERIFY(clickTitleButton(title, TitleButton::Maximise));
-    // Pressed twice: a second press would undo a maximise the first made.
-    QVERIFY(clickTitleButton(title, TitleButton::Maximise));
+    // Twice: a second request would undo a maximise the first made.
+    for (int press = 0; press < 2; ++press) {
+        if (compositorKey)
+            QVERIFY(keys(title, QStringLiteral("super+shift+Cyrillic_softsign")));
+        else
+            QVERIFY(clickTitleButton(title, TitleButton::Maximise));
+    }
 
-    // The clicks have been handled once what the keys after them do shows.
+    // The requests have been handled once what the keys after them do shows.
     if (title == MainTitle) {
-        QVERIFY(!open(RulesTitle).isEmpty());
+        QVERIFY2(!open(RulesTitle).isEmpty(), qPrintable(m_game->log()));
     } else {
-        QVERIFY(answer(title, leave));
+        QVERIFY2(answer(title, leave), qPrintable(m_game->log()));
         QVERIFY(waitUntilShown(MainTitle));
         QVERIFY(!open(title).isEmpty());
     }
-    QVERIFY(m_game->running());
+    QVERIFY2(m_game->running(), qPrintable(m_game->log()));
     QCOMPARE(shown(title)->frame.size(), before.size());
 }
 
@@ -529,9 +541,9 @@ void TestWayland::winAsAPlayer(Game &model)
     // screen's corner, away from the board, whenever the board is read.
     QVERIFY(movePointerAside());
     std::optional<QPoint> origin;
-    QVERIFY2(waitFor([&] { return (origin = findPlayfield(windowShot(MainTitle))).has_value(); },
-                     30s),
-             "no whole board in the main window");
+    QVERIFY2(
+        waitFor([&] { return (origin = findPlayfield(windowShot(MainTitle))).has_value(); }, 30s),
+        "no whole board in the main window");
     m_playfield = *origin;
     const std::optional<Board> dealt = boardShown();
     QVERIFY(dealt);
@@ -621,7 +633,7 @@ void TestWayland::wonGameIsSaved()
         QVERIFY2(waitUntilShown(FameTitle), "the hall of fame did not come back");
     }
 
-    QVERIFY(keys(FameTitle, QStringLiteral("Return"))); // the name
+    QVERIFY(keys(FameTitle, QStringLiteral("Return")));   // the name
     QVERIFY(answer(FameTitle, QStringLiteral("Return"))); // Закрыть
     QVERIFY2(m_game->running(), qPrintable(m_game->log()));
 

@@ -1,6 +1,7 @@
 // The moth gauge: clamping, the percentage and what it draws.
 #include "mothgauge.h"
 
+#include <QPainter>
 #include <QTest>
 
 class TestGauge : public QObject
@@ -68,6 +69,84 @@ private slots:
         }
         QVERIFY(yellowOnNavy);
         QVERIFY(blackOnWhite);
+    }
+
+    // Every pixel under the percentage is inverted exactly once, however the
+    // bold glyphs overlap: the gauge must look like the text drawn black
+    // over the white part and light yellow over the navy part.
+    void textInvertedOncePerPixel_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("width");
+        // The gauge's own face, or one whose bold glyphs overlap by a pixel
+        // or more, as other sizes of it do ("1" and "0" at 10 pixels) and a
+        // tighter face does everywhere.
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<qreal>("spacing");
+        QTest::newRow("100%") << 100 << 450 << 0 << 0.0;
+        QTest::newRow("50%, text across the bar's end") << 50 << 450 << 0 << 0.0;
+        QTest::newRow("0%, all on white") << 0 << 450 << 0 << 0.0;
+        QTest::newRow("100%, glyphs touching at 10 px") << 100 << 450 << 10 << 0.0;
+        QTest::newRow("100%, overlapping glyphs") << 100 << 450 << 0 << -2.0;
+        QTest::newRow("50%, overlapping across the bar's end") << 50 << 450 << 0 << -2.0;
+        QTest::newRow("10%, overlapping on white") << 10 << 450 << 0 << -2.0;
+        QTest::newRow("100%, narrow gauge") << 100 << 40 << 0 << -1.0;
+    }
+    void textInvertedOncePerPixel()
+    {
+        QFETCH(int, value);
+        QFETCH(int, width);
+        QFETCH(int, pixelSize);
+        QFETCH(qreal, spacing);
+        MothGauge gauge;
+        QFont face = gauge.font();
+        if (pixelSize)
+            face.setPixelSize(pixelSize);
+        face.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        gauge.setFont(face);
+        gauge.resize(width, 25);
+        gauge.setMaximum(100);
+        gauge.setValue(value);
+        const QImage image = gauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QImage expected(gauge.size(), QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        const QRect inner = gauge.rect().adjusted(1, 1, -1, -1);
+        const QRect bar(inner.topLeft(), QSize(inner.width() * value / 100, inner.height()));
+        const QRect ground(bar.topRight() + QPoint(1, 0), inner.bottomRight());
+        QPainter painter(&expected);
+        painter.fillRect(inner, Qt::white);
+        painter.fillRect(bar, QColor(0, 0, 128));
+        painter.setFont(gauge.font());
+        const QString text = QString::number(value) + QLatin1Char('%');
+        painter.setClipRect(ground);
+        painter.setPen(Qt::black);
+        painter.drawText(gauge.rect(), Qt::AlignCenter, text);
+        painter.setClipRect(bar);
+        painter.setPen(QColor(255, 255, 127));
+        painter.drawText(gauge.rect(), Qt::AlignCenter, text);
+        painter.end();
+
+        QCOMPARE(image.size(), expected.size());
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != expected.pixel(x, y)) {
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                                         .arg(x).arg(y)
+                                         .arg(image.pixel(x, y), 8, 16, QLatin1Char('0'))
+                                         .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'))));
+                }
+            }
+        }
+        // The comparison means something only if text was drawn at all.
+        QVERIFY(expected != [&] {
+            QImage bare(gauge.size(), QImage::Format_RGB32);
+            bare.fill(Qt::black);
+            QPainter p(&bare);
+            p.fillRect(inner, Qt::white);
+            p.fillRect(bar, QColor(0, 0, 128));
+            return bare;
+        }());
     }
 };
 

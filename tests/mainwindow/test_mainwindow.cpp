@@ -412,7 +412,7 @@ private slots:
     void musicTimerSleepsWhileTheMusicStandsStill()
     {
         start();
-        auto *timer = Form1->findChild<QTimer *>(QStringLiteral("mustimer"));
+        auto *timer = partNamed<QTimer>(Form1, QStringLiteral("mustimer"));
         QAction *musicSwitch = menuItem(QStringLiteral("N9"));
         QAction *newGame = menuItem(QStringLiteral("N1"));
         Channel *music = channel(QStringLiteral("musplayer"));

@@ -40,18 +40,12 @@ const QStringList SecondaryWindows = {"form2x", "gover", "topten", "rules", "abo
 
 QWidget *window(const QString &name)
 {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name)
-            return widget;
-    qFatal("no window %s", qPrintable(name));
+    return windowNamed(name);
 }
 
 template <typename T = QWidget> T *part(const QString &windowName, const QString &name)
 {
-    T *found = window(windowName)->findChild<T *>(name);
-    if (!found)
-        qFatal("no %s in %s", qPrintable(name), qPrintable(windowName));
-    return found;
+    return partNamed<T>(windowNamed(windowName), name);
 }
 
 QAction *item(const char *name)

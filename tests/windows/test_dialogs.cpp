@@ -11,7 +11,7 @@
 #include "boardpicture.h"
 #include "gametestcase.h"
 #include "gamewindows.h"
-#include "windowplacement.h"
+#include "windowframe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,9 +71,9 @@ void act(const QString &step)
         if (windowAndPart[1] == QLatin1String("close"))
             target->close();
         else
-            QTest::mouseClick(target->findChild<QPushButton *>(windowAndPart[1]), Qt::LeftButton);
+            QTest::mouseClick(partNamed<QPushButton>(target, windowAndPart[1]), Qt::LeftButton);
     } else {
-        Form1->findChild<QAction *>(step)->trigger();
+        partNamed<QAction>(Form1, step)->trigger();
     }
 }
 
@@ -102,6 +102,12 @@ QByteArray fameFolderPrint(const QString &folder)
 }
 
 } // namespace
+
+// The exit confirmation's "Да".
+static QPushButton *yesButton()
+{
+    return partNamed<QPushButton>(form2x, QStringLiteral("OKBtnx"));
+}
 
 class TestDialogs : public GameTestCase
 {
@@ -262,7 +268,7 @@ private slots:
         QVERIFY(aboutbox1->isVisible());
         for (const char *name : {"StaticText7", "StaticText1", "StaticText2", "StaticText3",
                                  "StaticText4", "StaticText5", "Label1"}) {
-            auto *label = aboutbox1->findChild<QLabel *>(QString::fromLatin1(name));
+            auto *label = partNamed<QLabel>(aboutbox1, QString::fromLatin1(name));
             QVERIFY2(label, name);
             const QSize text = label->sizeHint();
             QCOMPARE(label->width(), text.width());
@@ -274,7 +280,7 @@ private slots:
     {
         act(QStringLiteral("N4"));
         QVERIFY(!topten->session().fameEntryPending());
-        QVERIFY(!topten->findChild<QWidget *>(QStringLiteral("Edit1"))->isEnabled());
+        QVERIFY(!partNamed<QWidget>(topten, QStringLiteral("Edit1"))->isEnabled());
         QVERIFY(topten->isVisible());
     }
 
@@ -428,7 +434,7 @@ private slots:
     {
         act(QStringLiteral("N2"));
         QVERIFY(waitUntilActive(form2x));
-        QCOMPARE(QApplication::focusWidget(), form2x->OKBtnx);
+        QCOMPARE(QApplication::focusWidget(), yesButton());
     }
 
     void yesEndsTheProcess_data()
@@ -463,14 +469,14 @@ int answerYes(const QString &folder, const QString &answer)
     QDir::setCurrent(folder);
     GameWindows windows;
     closeErrorBoxes();
-    showWindow(Form1);
+    Form1->windowFrame().showWindow();
     menuItem(QStringLiteral("N2"))->trigger();
-    if (!waitUntilActive(form2x) || QApplication::focusWidget() != form2x->OKBtnx)
+    if (!waitUntilActive(form2x) || QApplication::focusWidget() != yesButton())
         return 2;
     if (answer == QLatin1String("Enter"))
-        QTest::keyClick(form2x->OKBtnx, Qt::Key_Return);
+        QTest::keyClick(yesButton(), Qt::Key_Return);
     else
-        QTest::mouseClick(form2x->OKBtnx, Qt::LeftButton);
+        QTest::mouseClick(yesButton(), Qt::LeftButton);
     return 3;
 }
 

@@ -27,9 +27,23 @@ namespace {
 // The part of the frames that may change from one to the next.
 const QRect LegsAndEyes(QPoint(99, 41), QPoint(201, 104));
 
+// The picture of a frame, Image1 .. Image7.
+PictureLabel *frameImage(int frame)
+{
+    return partNamed<PictureLabel>(gover, QStringLiteral("Image%1").arg(frame));
+}
+
+QList<PictureLabel *> frameImages()
+{
+    QList<PictureLabel *> images;
+    for (int frame = 1; frame <= GoverFrames; ++frame)
+        images << frameImage(frame);
+    return images;
+}
+
 QImage shownFrame(int frame)
 {
-    return gover->Images[frame - 1]->picture().toImage().convertToFormat(QImage::Format_ARGB32);
+    return frameImage(frame)->picture().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 int countPixels(const QImage &image, const QRect &area, QRgb colour)
@@ -45,7 +59,7 @@ QList<int> visibleFrames()
 {
     QList<int> frames;
     for (int k = 0; k < 7; ++k)
-        if (!gover->Images[k]->isHidden())
+        if (!frameImage(k + 1)->isHidden())
             frames << k + 1;
     return frames;
 }
@@ -53,7 +67,7 @@ QList<int> visibleFrames()
 void showOnly(const QList<int> &frames)
 {
     for (int k = 0; k < 7; ++k)
-        gover->Images[k]->setVisible(frames.contains(k + 1));
+        frameImage(k + 1)->setVisible(frames.contains(k + 1));
 }
 
 } // namespace
@@ -96,22 +110,22 @@ private slots:
         // Cycling while hidden decodes nothing; the loss shows the window,
         // and every frame is there when its turn comes.
         QTest::qWait(250);
-        for (PictureLabel *image : gover->Images)
+        for (PictureLabel *image : frameImages())
             QVERIFY(image->pixmap().isNull());
         menuItem(QStringLiteral("N15"))->trigger();
         QVERIFY(gover->isVisible());
         const auto shown = [] {
-            for (PictureLabel *image : gover->Images)
+            for (PictureLabel *image : frameImages())
                 if (!image->isHidden())
                     return image;
-            return gover->Images[0];
+            return frameImage(1);
         };
         QVERIFY(!shown()->pixmap().isNull());
         QTRY_VERIFY_WITH_TIMEOUT(
-            std::all_of(gover->Images.begin(), gover->Images.end(),
-                        [](PictureLabel *image) { return !image->pixmap().isNull(); }),
+            std::ranges::all_of(frameImages(),
+                                [](PictureLabel *image) { return !image->pixmap().isNull(); }),
             3000);
-        QCOMPARE(gover->Images[3]->pixmap().toImage(), goverFramePicture(4).toImage());
+        QCOMPARE(frameImage(4)->pixmap().toImage(), goverFramePicture(4).toImage());
     }
 
     void eyes_data()
@@ -151,9 +165,10 @@ private slots:
         QFETCH(QList<int>, after);
         m_game = std::make_unique<GameFixture>();
         QVERIFY(m_game->start());
-        gover->Timer2->stop();
+        auto *timer2 = partNamed<QTimer>(gover, QStringLiteral("Timer2"));
+        timer2->stop();
         showOnly(before);
-        gover->Timer2Timer();
+        QMetaObject::invokeMethod(timer2, "timeout"); // one tick, as the timer gives it
         QCOMPARE(visibleFrames(), after);
     }
 
@@ -161,9 +176,9 @@ private slots:
     {
         m_game = std::make_unique<GameFixture>();
         QVERIFY(m_game->start());
-        auto *timer1 = gover->findChild<QTimer *>(QStringLiteral("Timer1"));
-        auto *timer2 = gover->findChild<QTimer *>(QStringLiteral("Timer2"));
-        auto *giveUp = Form1->findChild<QAction *>(QStringLiteral("N15"));
+        auto *timer1 = partNamed<QTimer>(gover, QStringLiteral("Timer1"));
+        auto *timer2 = partNamed<QTimer>(gover, QStringLiteral("Timer2"));
+        auto *giveUp = partNamed<QAction>(Form1, QStringLiteral("N15"));
         QVERIFY(timer1 && timer2 && giveUp);
         // Hidden, with its sound at rest: no frame is seen, no sound loops.
         QVERIFY(!gover->isVisible());
@@ -179,7 +194,7 @@ private slots:
         QVERIFY(ticks.wait(5000));
         QCOMPARE(visibleFrames(), QList<int>{shown[0] % 7 + 1}); // the moth moves on
 
-        gover->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        partNamed<QPushButton>(gover, QStringLiteral("Button1"))->click();
         QVERIFY(!gover->isVisible());
         QVERIFY(!timer1->isActive());
         QVERIFY(!timer2->isActive());
@@ -189,8 +204,8 @@ private slots:
     {
         m_game = std::make_unique<GameFixture>();
         QVERIFY(m_game->start());
-        auto *giveUp = Form1->findChild<QAction *>(QStringLiteral("N15"));
-        auto *restart = gover->findChild<QPushButton *>(QStringLiteral("Button1"));
+        auto *giveUp = partNamed<QAction>(Form1, QStringLiteral("N15"));
+        auto *restart = partNamed<QPushButton>(gover, QStringLiteral("Button1"));
         using std::chrono::steady_clock;
         const auto showGover = [&](steady_clock::time_point &before,
                                    steady_clock::time_point &after) {
@@ -244,7 +259,7 @@ private slots:
         // At its end the tick plays it again from the beginning.
         QTRY_COMPARE_WITH_TIMEOUT(plays.count(), 3, 3000);
         QTest::qWait(120);
-        gover->Button1->click();
+        partNamed<QPushButton>(gover, QStringLiteral("Button1"))->click();
         QCOMPARE(amba->Mode(), ChannelMode::Stopped);
         QCOMPARE(channel(QStringLiteral("musplayer"))->Mode(), ChannelMode::Playing);
         const qint64 stoppedAt = amba->Position();

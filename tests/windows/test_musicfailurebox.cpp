@@ -53,7 +53,7 @@ private slots:
                                     .arg(SoundOutput::instance().soundFont());
         QTRY_COMPARE(errorBoxTexts(), QStringList{failure});
         QAction *musicSwitch = menuItem(QStringLiteral("N9"));
-        auto *musicPanel = Form1->findChild<QLabel *>(QStringLiteral("sbarPanel1"));
+        auto *musicPanel = partNamed<QLabel>(Form1, QStringLiteral("sbarPanel1"));
         QVERIFY(musicSwitch && musicPanel);
 
         for (int round = 0; round < 3; ++round) {

@@ -31,7 +31,7 @@ namespace {
 
 void trigger(const QString &item)
 {
-    Form1->findChild<QAction *>(item)->trigger();
+    partNamed<QAction>(Form1, item)->trigger();
 }
 
 // The hand-off of a won game, as the main window makes it.
@@ -168,7 +168,8 @@ private slots:
         QFETCH(QString, name);
         for (const QString &step : steps.split(u';')) {
             if (step == QLatin1String("Button2"))
-                QTest::mouseClick(gover->Button2, Qt::LeftButton);
+                QTest::mouseClick(partNamed<QPushButton>(gover, QStringLiteral("Button2")),
+                                  Qt::LeftButton);
             else
                 trigger(step);
         }
@@ -181,7 +182,8 @@ private slots:
         // The main window's own dialogs may still go down with it.
         if (name == QLatin1String("form2x"))
             return;
-        QTest::mouseClick(gover->Button1, Qt::LeftButton); // Начать заново
+        QTest::mouseClick(partNamed<QPushButton>(gover, QStringLiteral("Button1")),
+                          Qt::LeftButton); // Начать заново
         trigger(QStringLiteral("N8"));
         rules->setWindowState(Qt::WindowMinimized);
         QApplication::processEvents(); // a refusal would have been handled here
@@ -221,7 +223,7 @@ private slots:
         QTRY_VERIFY(Form1->isMinimized());
         QVERIFY(secondary->isVisible());
 
-        QTest::mouseClick(secondary->findChild<QPushButton *>(answer), Qt::LeftButton);
+        QTest::mouseClick(partNamed<QPushButton>(secondary, answer), Qt::LeftButton);
         QVERIFY(!secondary->isVisible());
         QVERIFY(Form1->isEnabled());
         QTRY_VERIFY(!Form1->isMinimized());
@@ -234,9 +236,10 @@ private slots:
     {
         trigger(QStringLiteral("N15"));
         Form1->setWindowState(Qt::WindowMinimized);
-        QTest::mouseClick(gover->Button2, Qt::LeftButton); // Выйти
+        QTest::mouseClick(partNamed<QPushButton>(gover, QStringLiteral("Button2")),
+                          Qt::LeftButton); // Выйти
         QVERIFY(form2x->isVisible());
-        QTest::mouseClick(form2x->findChild<QPushButton *>(QStringLiteral("CancelBtnx")),
+        QTest::mouseClick(partNamed<QPushButton>(form2x, QStringLiteral("CancelBtnx")),
                           Qt::LeftButton);
         QApplication::processEvents();
         QVERIFY(!Form1->isVisible());

@@ -7,7 +7,7 @@
 #include "gamewindows.h"
 #include "mothgauge.h"
 #include "playfield.h"
-#include "windowplacement.h"
+#include "windowframe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +28,7 @@ GameFixture::~GameFixture()
 bool GameFixture::start()
 {
     m_windows = std::make_unique<GameWindows>();
-    showWindow(Form1);
+    Form1->windowFrame().showWindow();
     return QTest::qWaitForWindowExposed(Form1);
 }
 
