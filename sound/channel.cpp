@@ -69,8 +69,16 @@ void Channel::Play()
         throw ChannelError(
             soundFileError(d->fileName, QString::fromUtf8(error.what())).toStdString());
     }
-    if (started)
+    if (started) {
         emit playStarted(d->fileName);
+        return;
+    }
+    // Refused, the sound counts as played through at once: a loop waiting
+    // for its end plays it again, and so tries the device again, at its
+    // next tick.
+    voice.seek(voice.length());
+    if (std::optional<std::string> report = SoundOutput::instance().takeLossReport())
+        throw SoundDeviceLost(*report);
 }
 
 void Channel::Stop()

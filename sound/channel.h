@@ -42,6 +42,9 @@ public:
     void Close();
     // Plays on from the position and returns at once; at the end it rewinds
     // first; a playing channel goes on. Throws "No MCI device open" when closed.
+    // A play the device refuses leaves the channel at its end; when the
+    // device has gone away, the first refused play of the outage throws
+    // SoundDeviceLost.
     void Play();
     // Halts playback, keeping the position. Throws when closed.
     void Stop();

@@ -122,6 +122,17 @@ void MidiVoice::seek(qint64 milliseconds)
     m_progress.seekMs(milliseconds);
 }
 
+// No audio thread renders any more: the music ends where it got to, and
+// the notes it held are let go, so a start on the new device is clean.
+void MidiVoice::deviceLost()
+{
+    m_progress.finish();
+    if (m_player && m_synth) {
+        dropPlayerLocked();
+        releaseNotesLocked();
+    }
+}
+
 // Audio thread, device locked. The music ends on the tempo map's last tick: FluidSynth's
 // player would go on for seconds while the last notes and the reverb fade.
 // They still fade here, as the synthesiser renders on until they are gone.

@@ -107,7 +107,15 @@ std::unique_ptr<Voice> SoundOutput::makeVoice(const QString &fileName)
     }
     if (m_device->prepareForSound())
         return std::make_unique<WavVoice>(m_device, fileName);
+    // The mixer loads no sound without its device.
+    if (m_device->isOpen())
+        return std::make_unique<RefusedVoice>(wavLengthMs(fileName));
     return std::make_unique<SilentVoice>(wavLengthMs(fileName));
+}
+
+std::optional<std::string> SoundOutput::takeLossReport()
+{
+    return m_device->takeLossReport();
 }
 
 std::unique_ptr<Voice> SoundOutput::openVoice(const QString &fileName)

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class AudioDevice;
 class MusicSynthPool;
@@ -33,6 +35,8 @@ public:
     // keeps time when there is no device. Throws ChannelError naming the
     // file when it is missing or cannot be played.
     std::unique_ptr<Voice> openVoice(const QString &fileName);
+    // Once per outage of the audio device, the text that tells the player.
+    std::optional<std::string> takeLossReport();
 
     const AudioDevice &device() const { return *m_device; }
     // The music's sound font, snd/music.sf2; empty when it is missing.

@@ -87,6 +87,17 @@ void WavVoice::halt()
         Mix_HaltChannel(m_mixerChannel);
 }
 
+// A working device has taken the last of the sound well within this of its
+// length (a buffer of 23 ms, a rested device's 10 to 30 ms to open again).
+// One that has not may have stalled: the device is asked, and drops itself
+// if so.
+void WavVoice::waitUntilIdle()
+{
+    constexpr std::chrono::milliseconds Lateness(250);
+    if (!m_progress.waitUntilIdleFor(Lateness))
+        m_device->checkStillThere();
+}
+
 void WavVoice::seek(qint64 milliseconds)
 {
     halt();

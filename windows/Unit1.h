@@ -8,8 +8,11 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
 class Channel;
+class LoopedChannel;
+class MusicSwitch;
 class MothGauge;
 class PlayfieldControl;
 class QAction;
@@ -83,8 +86,6 @@ private:
     void showScore(int score);
     void showCanStepBack();
     void showGameAsItStands();
-    void startMusic();
-    template <typename MusicStep> void reportMusicFailureOnce(MusicStep step);
     QWidget *openSecondaryWindow() const;
     void answerWhileDisabled();
 
@@ -101,7 +102,6 @@ private:
 
     // The game in play: level, board, score, moths left and the step back.
     Game m_game;
-    bool musicOn = true;
     bool mothHit = false; // a fired piece destroyed a moth: the Die sound plays, not the Tear
 
     // Controls.
@@ -133,7 +133,9 @@ private:
     Channel *musplayer = nullptr; // the music
     Channel *back = nullptr;      // step back
 
-    bool m_musicFailureReported = false;
+    // The music's loop (mustimer) and what the player wants of it (musicOn).
+    LoopedChannel *m_musicLoop = nullptr;
+    std::unique_ptr<MusicSwitch> m_music;
     bool m_tearFailureReported = false;
     bool m_dieFailureReported = false;
 };

@@ -9,6 +9,7 @@
 #include <array>
 
 class Channel;
+class LoopedChannel;
 class PictureLabel;
 class QCloseEvent;
 class QFrame;
@@ -54,9 +55,8 @@ protected:
 private:
     void buildLayout();
     void showFrameOfTheBeat();
-    void restSoundLoopIfIdle();
 
-    TimerBeat *m_soundBeat = nullptr;
+    LoopedChannel *m_soundLoop = nullptr; // Timer1 and ambaplayer
     TimerBeat *m_frameBeat = nullptr;
 
     Channel *ambaplayer = nullptr;

@@ -8,7 +8,6 @@
 #include "programfolder.h"
 #include "windowplacement.h"
 
-#include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -25,25 +24,6 @@ int failStartUp(const QString &message)
     QMessageBox::critical(nullptr, applicationTitle(), text);
     return 1;
 }
-
-// Starts loading the music's sound font once the board has been painted: on
-// two cores its worker would otherwise take turns with the start-up.
-class LoadMusicAfterFirstPaint : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // After this round of events, when the painted board has gone out.
-            QTimer::singleShot(0, [] { Channel::loadMusic(); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 } // namespace
 
@@ -75,8 +55,11 @@ int main(int argc, char **argv)
         return failStartUp(QString::fromUtf8(error.what()));
     }
 
-    auto *playfield = Form1->findChild<QWidget *>(QStringLiteral("Playfield"));
-    playfield->installEventFilter(new LoadMusicAfterFirstPaint(playfield));
     showWindow(Form1);
+    // The music has started in the main window's creation and sounds once
+    // its font is loaded. The loading starts at the event loop's first turn,
+    // whether or not the window is ever painted (started minimised, or on
+    // another workspace), and only takes a core the start-up leaves free.
+    QTimer::singleShot(0, [] { Channel::loadMusic(); });
     return app.exec();
 }
