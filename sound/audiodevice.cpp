@@ -121,19 +121,43 @@ bool AudioDevice::startSdlAudio()
     return true;
 }
 
+void AudioDevice::stopSdlAudio()
+{
+    if (!m_sdlStarted)
+        return;
+    // However many times SDL_mixer started it as well.
+    while (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_sdlStarted = false;
+}
+
+bool AudioDevice::reopen()
+{
+    if (startSdlAudio() && openMixer())
+        return true;
+    // The server may have gone and come back while the device rested: the
+    // connection SDL kept is dead, and a fresh one may well work.
+    if (m_lost)
+        return false;
+    stopSdlAudio();
+    return startSdlAudio() && openMixer();
+}
+
 bool AudioDevice::prepareForSound()
 {
     if (!m_open)
         return false;
     if (!m_closed && checkStillThere())
         return true;
+    // The first try of an outage is at once: the server may be back already.
     if (m_lost && Clock::now() < m_nextTry)
         return false;
     const bool wasLost = m_lost;
-    if (!startSdlAudio() || !openMixer()) {
+    if (!reopen()) {
         // A device that rested and now fails to open is lost as well.
         m_closed = true;
         lose(wasLost ? nullptr : "it cannot be opened");
+        m_nextTry = Clock::now() + RetryEvery;
         return false;
     }
     m_closed = false;
@@ -189,13 +213,7 @@ void AudioDevice::lose(const char *why)
 {
     closeMixer();
     m_musicHook.deviceLost();
-    if (m_sdlStarted) {
-        // However many times SDL_mixer started it as well.
-        while (SDL_WasInit(SDL_INIT_AUDIO) != 0)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_sdlStarted = false;
-    }
-    m_nextTry = Clock::now() + RetryEvery;
+    stopSdlAudio();
     if (why) {
         m_lossReason = why;
         if (!m_lost)

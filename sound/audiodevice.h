@@ -93,6 +93,8 @@ private:
     bool openMixer();
     void closeAfterSilence();
     void closeMixer();
+    bool reopen();
+    void stopSdlAudio();
     void lose(const char *why);
     bool startSdlAudio();
     static SDL_AudioDeviceID findMixerDevice();
