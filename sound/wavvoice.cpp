@@ -3,19 +3,10 @@
 #include "wavvoice.h"
 
 #include "channelerror.h"
+#include "sdlerror.h"
 #include "soundfile.h"
 
 #include <SDL.h>
-
-namespace {
-
-QString sdlError()
-{
-    const QString text = QString::fromUtf8(SDL_GetError());
-    return text.isEmpty() ? QStringLiteral("Unknown error code") : text;
-}
-
-} // namespace
 
 WavVoice::Chunk WavVoice::load(const QString &fileName)
 {

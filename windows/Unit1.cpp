@@ -63,7 +63,7 @@ unsigned clockSeed()
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(SoundOutput &sound, QWidget *parent) : QMainWindow(parent), m_sound(sound)
 {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
@@ -163,7 +163,7 @@ void TForm1::buildLayout()
 
 Channel *TForm1::addChannel(const char *name, const QString &fileName, bool openNow)
 {
-    auto *channel = new Channel(fileName, openNow, this);
+    auto *channel = new Channel(fileName, m_sound, openNow, this);
     channel->setObjectName(QString::fromLatin1(name));
     return channel;
 }

@@ -21,6 +21,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
+class SoundOutput;
 
 class TForm1 : public QMainWindow, private PressView
 {
@@ -29,7 +30,8 @@ public:
     // Builds the window hidden. Throws ChannelError when "snd/back.wav" cannot
     // be opened, which ends the start-up; any other error of the creation
     // handler is reported in the error box and the window is built all the same.
-    explicit TForm1(QWidget *parent = nullptr);
+    // Its channels play through sound, which outlives the window.
+    explicit TForm1(SoundOutput &sound, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // What the other windows ask of the main window. Its game, controls,
@@ -132,6 +134,7 @@ private:
     Channel *dier = nullptr;      // Die
     Channel *musplayer = nullptr; // the music
     Channel *back = nullptr;      // step back
+    SoundOutput &m_sound;
 
     // The music's loop (mustimer) and what the player wants of it (musicOn).
     LoopedChannel *m_musicLoop = nullptr;

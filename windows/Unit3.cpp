@@ -29,7 +29,7 @@ const QColor Silver(192, 192, 192);
 
 } // namespace
 
-Tgover::Tgover(QWidget *parent)
+Tgover::Tgover(SoundOutput &sound, QWidget *parent)
     : QWidget(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
@@ -46,7 +46,7 @@ Tgover::Tgover(QWidget *parent)
     setAutoFillBackground(true);
 
     buildLayout();
-    ambaplayer = new Channel(QStringLiteral("snd/amba.wav"), true, Panel1); // throws: start-up ends
+    ambaplayer = new Channel(QStringLiteral("snd/amba.wav"), sound, true, Panel1); // throws: start-up ends
     ambaplayer->setObjectName(QStringLiteral("ambaplayer"));
 
     m_soundLoop = new LoopedChannel(this, ambaplayer, "Timer1", std::chrono::milliseconds(55),

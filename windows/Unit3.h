@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QShowEvent;
 class QTimer;
+class SoundOutput;
 class TimerBeat;
 
 class Tgover : public QWidget
@@ -24,7 +25,8 @@ class Tgover : public QWidget
     Q_OBJECT
 public:
     // Throws ChannelError when "snd/amba.wav" cannot be opened.
-    explicit Tgover(QWidget *parent = nullptr);
+    // Its channel plays through sound, which outlives the window.
+    explicit Tgover(SoundOutput &sound, QWidget *parent = nullptr);
     ~Tgover() override;
 
     QLabel *StaticText1 = nullptr;

@@ -8,7 +8,7 @@
 #include "filesizelimit.h"
 #include "playbackprogress.h"
 #include "soundfiles.h"
-#include "soundoutput.h"
+#include "soundundertest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,12 +27,13 @@ class TestDeviceLoss : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_folder;
+    std::unique_ptr<SoundUnderTest> m_sound;
     QString m_previousFolder;
     std::unique_ptr<FileSizeLimit> m_outage;
 
     QString deviceFolder() const { return m_folder.filePath("device"); }
     QString capturePath() const { return m_folder.filePath("device/captured.raw"); }
-    const AudioDevice &device() const { return SoundOutput::instance().device(); }
+    const AudioDevice &device() const { return m_sound->device(); }
 
     void startOutage()
     {
@@ -82,6 +83,7 @@ private slots:
         QVERIFY(QFile::copy(musicFont(), snd + "music.sf2"));
         m_previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder.path()));
+        m_sound = std::make_unique<SoundUnderTest>();
         QVERIFY(device().isOpen());
     }
 
@@ -98,7 +100,7 @@ private slots:
     // device is back the next start sounds.
     void musicComesBackAfterTheOutage()
     {
-        Channel music("snd/short.mid", true);
+        Channel music("snd/short.mid", m_sound->output(), true);
         music.Play();
         QTRY_VERIFY(music.Position() > 0);
         startOutage();
@@ -128,11 +130,11 @@ private slots:
     // press; the first says why, once; the first after the outage sounds.
     void effectsReturnAtOnceAndComeBack()
     {
-        Channel wake("snd/Tear.wav", true);
+        Channel wake("snd/Tear.wav", m_sound->output(), true);
         wake.Play(); // the device is open and running when it goes
         startOutage();
         waitForTheLoss();
-        Channel tear("snd/Tear.wav");
+        Channel tear("snd/Tear.wav", m_sound->output());
         for (int press = 0; press < 3; ++press) {
             QElapsedTimer held;
             held.start();
@@ -164,7 +166,7 @@ private slots:
     // play during the outage; the next sound opens it as any rested one.
     void anOutageNobodyHeardIsNotTold()
     {
-        Channel tear("snd/Tear.wav", true);
+        Channel tear("snd/Tear.wav", m_sound->output(), true);
         tear.Play();
         tear.waitUntilStopped();
         startOutage();
@@ -181,7 +183,7 @@ private slots:
     // a new outage.
     void everyOutageIsToldOnce()
     {
-        Channel tear("snd/Tear.wav");
+        Channel tear("snd/Tear.wav", m_sound->output());
         for (int outage = 0; outage < 2; ++outage) {
             tear.Open();
             tear.Play();
@@ -204,7 +206,7 @@ private slots:
     // for: the wait ends no later than the sound would have.
     void aWaitEndsWhenTheSoundWouldHave()
     {
-        Channel longTone("snd/long.wav", true);
+        Channel longTone("snd/long.wav", m_sound->output(), true);
         QElapsedTimer held;
         held.start();
         longTone.Play();

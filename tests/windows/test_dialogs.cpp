@@ -11,6 +11,7 @@
 #include "boardpicture.h"
 #include "gametestcase.h"
 #include "gamewindows.h"
+#include "soundoutput.h"
 #include "windowplacement.h"
 
 #include <QAction>
@@ -461,7 +462,8 @@ namespace {
 int answerYes(const QString &folder, const QString &answer)
 {
     QDir::setCurrent(folder);
-    GameWindows windows;
+    SoundOutput silent(nullptr, nullptr);
+    GameWindows windows(silent);
     closeErrorBoxes();
     showWindow(Form1);
     menuItem(QStringLiteral("N2"))->trigger();
