@@ -16,8 +16,15 @@ MidiVoice::MidiVoice(std::shared_ptr<AudioDevice> device, std::shared_ptr<MusicS
       m_pendingSynth(m_synths->take())
 {
     // A font already known to be broken fails the opening, as it always has.
-    if (MusicSynthPool::isReady(m_pendingSynth))
-        m_pendingSynth.get();
+    // The failure goes back to the pool, so no later opening loads it again.
+    if (MusicSynthPool::isReady(m_pendingSynth)) {
+        try {
+            m_pendingSynth.get();
+        } catch (const ChannelError &) {
+            m_synths->giveBack(std::move(m_pendingSynth));
+            throw;
+        }
+    }
     m_device->addMusic(this);
 }
 

@@ -80,6 +80,22 @@ private slots:
             QCOMPARE(errorOf([&] { music.Open(); }), failure);
         QCOMPARE(m_sound->synths()->loadCount(), 1);
     }
+
+    // The font has already failed when the music opens (a slow start-up):
+    // the failed opening hands the failure back, and no later one loads it.
+    void fontFoundBrokenBeforeTheOpeningLoadsOnce()
+    {
+        m_sound.reset(); // one device at a time
+        m_sound = std::make_unique<SoundUnderTest>();
+        const QString failure = QStringLiteral("snd/short.mid: Cannot load the sound font %1")
+                                    .arg(SoundUnderTest::soundFont());
+        Channel music("snd/short.mid", m_sound->output());
+        // A broken font fails within milliseconds of the start of its load.
+        QTest::qWait(1000);
+        for (int game = 0; game < 4; ++game)
+            QCOMPARE(errorOf([&] { music.Open(); }), failure);
+        QCOMPARE(m_sound->synths()->loadCount(), 1);
+    }
 };
 
 QTEST_MAIN(TestMusicFailure)
