@@ -1,6 +1,6 @@
 // A sound a window's timer plays again whenever it has reached its end: the
 // music on the main window, the game-over sound on its window. The timer
-// keeps the window's design name and beat; while a tick could change
+// keeps the name and the beat the window gives it; while a tick could change
 // nothing (the channel closed, or standing still short of its end) it
 // sleeps, and playing the channel again wakes it on the beat it kept.
 #pragma once
