@@ -6,6 +6,7 @@
 #include "channel.h"
 #include "files.h"
 #include "filesizelimit.h"
+#include "loopedchannel.h"
 #include "playbackprogress.h"
 #include "soundfiles.h"
 #include "soundundertest.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -124,6 +126,37 @@ private slots:
         music.waitUntilStopped();
         QThread::msleep(100);
         QVERIFY2(loudestSince(before) > 1000, "the music did not sound after the outage");
+    }
+
+    // The music's loop goes on ticking through the outage, since a refused
+    // start leaves the music at its end, and its tick after the outage
+    // starts the music again.
+    void theLoopKeepsTryingThroughAnOutage()
+    {
+        Channel music("snd/short.mid", m_sound->output(), true);
+        QObject window;
+        int refusals = 0;
+        auto *loop = new LoopedChannel(&window, &music, "loop", std::chrono::milliseconds(100), [&] {
+            if (music.Position() != music.Length())
+                return;
+            music.Rewind();
+            try {
+                music.Play();
+            } catch (const SoundDeviceLost &) {
+                ++refusals;
+            }
+        });
+        loop->start();
+        music.Play();
+        startOutage();
+        waitForTheLoss();
+        QTest::qWait(1000);
+        QVERIFY(loop->timer()->isActive());
+        QCOMPARE(refusals, 1);
+        QVERIFY(music.Mode() != ChannelMode::Playing);
+        endOutage();
+        QTRY_VERIFY_WITH_TIMEOUT(music.Mode() == ChannelMode::Playing, 2000);
+        QCOMPARE(refusals, 1);
     }
 
     // An effect during the outage returns at once instead of holding the
