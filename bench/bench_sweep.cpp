@@ -6,6 +6,7 @@
 #include "Unit4.h"
 #include "gamefixture.h"
 #include "gamewindows.h"
+#include "soundoutput.h"
 #include "playfield.h"
 #include "rules.h"
 #include "serversync.h"
@@ -42,7 +43,8 @@ int main(int argc, char **argv)
     }
     // The built program's folder, for its sounds and fame files.
     QDir::setCurrent(QStringLiteral(ZIB_BIN_DIR));
-    GameWindows windows;
+    SoundOutput sound(SoundOutput::MusicLoading::AtOnce);
+    GameWindows windows(sound);
     Form1->windowFrame().showWindow();
     settle(500);
 

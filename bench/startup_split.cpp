@@ -10,14 +10,15 @@
 #include "Unit6.h"
 #include "Unit7.h"
 #include "application.h"
-#include "channel.h"
 #include "playfield.h"
 #include "serversync.h"
+#include "soundoutput.h"
 #include "windowframe.h"
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -74,8 +75,8 @@ int main(int argc, char **argv)
 {
     StepClock clock;
     QDir::setCurrent(QStringLiteral(ZIB_BIN_DIR));
-    Channel::prepareDevice();
-    clock.step("audio device opened, sound font loading");
+    SoundOutput sound(SoundOutput::MusicLoading::WhenAsked);
+    clock.step("audio device opened");
 
     Application app(argc, argv);
     clock.step("application (X connection, platform plug-in)");
@@ -90,11 +91,11 @@ int main(int argc, char **argv)
     clock.step("font database");
 
     // The windows in GameWindows' order, and destroyed in reverse.
-    auto form1 = std::make_unique<TForm1>();
+    auto form1 = std::make_unique<TForm1>(sound);
     clock.step("main window");
     auto form2x = std::make_unique<Tform2x>();
     clock.step("exit confirmation");
-    auto goverWindow = std::make_unique<Tgover>();
+    auto goverWindow = std::make_unique<Tgover>(sound);
     clock.step("game-over window");
     auto toptenWindow = std::make_unique<Ttopten>(form1->game().level(), form1.get());
     clock.step("hall of fame");
@@ -108,6 +109,11 @@ int main(int argc, char **argv)
     QObject::connect(form1.get(), &TForm1::boardFirstPainted, &app,
                      [] { QCoreApplication::exit(0); });
     Form1->windowFrame().showWindow();
+    // As the program does, the music's font starts loading at the event
+    // loop's first turn; ZIB_BENCH_FONT=after-paint leaves it until after
+    // the first painted board, as the game did before.
+    if (qgetenv("ZIB_BENCH_FONT") != "after-paint")
+        QTimer::singleShot(0, [&sound] { sound.loadMusic(); });
     clock.step("main window shown");
     app.exec();
     syncWithServer();

@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int FramesPerSecond = 44100;
@@ -21,6 +23,15 @@ constexpr int BufferFrames = 1024;
 // a longer spell would keep SDL's audio thread waking tens of times a second
 // for a player who switched the music off.
 constexpr int SilentSpellMs = 1000;
+// A lost device is tried again at the next sound, but not more often than
+// this: a press during an outage then costs a failed connection at most.
+constexpr auto RetryEvery = std::chrono::milliseconds(300);
+// A running device asks for a buffer every 23 ms, and a sound server's
+// cycle is at most a few hundred; one that asks for nothing this long has
+// stopped, as SDL's PipeWire driver does when the server goes away.
+constexpr qint64 StalledAfterNs = 500'000'000;
+// How often an open device is looked at while it runs.
+constexpr int WatchEveryMs = 500;
 
 } // namespace
 
@@ -34,6 +45,12 @@ AudioDevice::AudioDevice()
     start();
 }
 
+qint64 AudioDevice::nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
 void AudioDevice::start()
 {
     // The game is a Qt program: SDL must not take over Ctrl+C and SIGTERM.
@@ -44,6 +61,11 @@ void AudioDevice::start()
         return;
     }
     m_sdlStarted = true;
+    if (const char *driver = SDL_GetCurrentAudioDriver())
+        m_driver = driver;
+    m_watch = std::make_unique<QTimer>();
+    m_watch->setInterval(WatchEveryMs);
+    QObject::connect(m_watch.get(), &QTimer::timeout, [this] { checkStillThere(); });
     if (!openMixer())
         return;
     int frequency = FramesPerSecond;
@@ -79,17 +101,127 @@ bool AudioDevice::openMixer()
         return false;
     }
     Mix_AllocateChannels(MixerChannels);
+    m_lastMixNs = nowNs();
+    m_wokenNs = m_lastMixNs;
     Mix_HookMusic(&AudioDevice::mixMusic, this);
     return true;
 }
 
+// SDL keeps one connection to the sound server for all its devices; after
+// the server went away only starting SDL's audio again makes a new one.
+bool AudioDevice::startSdlAudio()
+{
+    if (m_sdlStarted)
+        return true;
+    if (!m_driver.empty())
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, m_driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    m_sdlStarted = true;
+    return true;
+}
+
+void AudioDevice::stopSdlAudio()
+{
+    if (!m_sdlStarted)
+        return;
+    // However many times SDL_mixer started it as well.
+    while (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_sdlStarted = false;
+}
+
+bool AudioDevice::reopen()
+{
+    if (startSdlAudio() && openMixer())
+        return true;
+    // The server may have gone and come back while the device rested: the
+    // connection SDL kept is dead, and a fresh one may well work.
+    if (m_lost)
+        return false;
+    stopSdlAudio();
+    return startSdlAudio() && openMixer();
+}
+
 bool AudioDevice::prepareForSound()
 {
-    if (!m_closed)
-        return m_open;
+    if (!m_open)
+        return false;
+    if (!m_closed && checkStillThere())
+        return true;
+    // The first try of an outage is at once: the server may be back already.
+    if (m_lost && Clock::now() < m_nextTry)
+        return false;
+    const bool wasLost = m_lost;
+    if (!reopen()) {
+        // A device that rested and now fails to open is lost as well.
+        m_closed = true;
+        lose(wasLost ? nullptr : "it cannot be opened");
+        m_nextTry = Clock::now() + RetryEvery;
+        return false;
+    }
     m_closed = false;
-    m_open = openMixer();
-    return m_open;
+    if (wasLost)
+        qWarning("The audio device is back.");
+    m_lost = false;
+    m_lossReported = false;
+    return true;
+}
+
+bool AudioDevice::checkStillThere()
+{
+    if (!m_open || m_closed)
+        return !m_lost;
+    const SDL_AudioStatus status = SDL_GetAudioDeviceStatus(m_deviceId);
+    if (status == SDL_AUDIO_STOPPED) {
+        lose("it went away");
+        return false;
+    }
+    const qint64 lastSign = std::max<qint64>(m_lastMixNs, m_wokenNs);
+    if (status == SDL_AUDIO_PLAYING && nowNs() - lastSign > StalledAfterNs) {
+        lose("it stopped taking sound");
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> AudioDevice::takeLossReport()
+{
+    if (!m_lost || m_lossReported)
+        return std::nullopt;
+    m_lossReported = true;
+    return "The audio device is lost (" + m_lossReason +
+           "); the game plays on in silence until it is back";
+}
+
+void AudioDevice::closeMixer()
+{
+    if (m_watch)
+        m_watch->stop();
+    if (m_closed)
+        return;
+    Mix_HookMusic(nullptr, nullptr);
+    // Halts every channel: each sound that was playing ends here.
+    Mix_CloseAudio();
+    m_deviceId = 0;
+    m_closed = true;
+}
+
+// The music that was playing ends where it got to, as a sound the device
+// refuses does; the loops then try to start it again.
+void AudioDevice::lose(const char *why)
+{
+    closeMixer();
+    m_musicHook.deviceLost();
+    stopSdlAudio();
+    if (why) {
+        m_lossReason = why;
+        if (!m_lost)
+            qWarning("The audio device is lost (%s): sounds are silent until it is back.", why);
+    }
+    if (!m_lost)
+        m_lossReported = false;
+    m_lost = true;
 }
 
 // Still resting once the spell is over: nothing has sounded since, so the
@@ -98,10 +230,7 @@ void AudioDevice::closeAfterSilence()
 {
     if (!m_open || m_closed || !isResting())
         return;
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
-    m_deviceId = 0;
-    m_closed = true;
+    closeMixer();
 }
 
 // SDL_mixer 2.6 keeps the id of the device it opened to itself. The game
@@ -121,10 +250,8 @@ AudioDevice::~AudioDevice()
         Mix_HookMusic(nullptr, nullptr);
         Mix_CloseAudio();
     }
-    if (m_sdlStarted) {
-        Mix_Quit();
-        SDL_Quit();
-    }
+    Mix_Quit();
+    SDL_Quit();
 }
 
 AudioDevice::Lock::Lock(const AudioDevice &device) : m_id(device.m_deviceId)
@@ -169,8 +296,15 @@ void AudioDevice::removeMusic(MusicSource *source)
 
 void AudioDevice::wake()
 {
-    if (m_deviceId != 0)
-        SDL_PauseAudioDevice(m_deviceId, 0);
+    if (m_deviceId == 0)
+        return;
+    if (SDL_GetAudioDeviceStatus(m_deviceId) == SDL_AUDIO_PAUSED)
+        m_wokenNs = nowNs();
+    SDL_PauseAudioDevice(m_deviceId, 0);
+    // Started by a sound, which always comes from the running event loop;
+    // the device may be opened before there is one.
+    if (m_watch && !m_watch->isActive())
+        m_watch->start();
 }
 
 bool AudioDevice::isResting() const
@@ -187,6 +321,7 @@ bool AudioDevice::isResting() const
 void AudioDevice::mixMusic(void *device, Uint8 *stream, int length)
 {
     auto *self = static_cast<AudioDevice *>(device);
+    self->m_lastMixNs = nowNs();
     const bool musicSounded = self->m_musicHook.mix(stream, length);
     if (musicSounded || Mix_Playing(-1) != 0)
         return;

@@ -3,15 +3,23 @@
 // It knows nothing of the sounds themselves. While nothing sounds it is
 // paused, so an idle game runs no mixing, and after a silent spell it is
 // closed, so an idle game does not wake at all; the next sound opens it again.
+// A device that goes away under the game (the desktop's sound server
+// restarted, a USB or Bluetooth output unplugged) is noticed, closed and
+// opened afresh at a later sound, so the sound comes back without a restart.
 #pragma once
 
 #include "musichook.h"
 
 #include <SDL_audio.h>
 
+#include <QtGlobal>
+
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QTimer;
 
@@ -27,13 +35,23 @@ public:
     AudioDevice(const AudioDevice &) = delete;
     AudioDevice &operator=(const AudioDevice &) = delete;
 
-    // False when no device could be opened: every sound is then silent. A
-    // device that rests closed after a silent spell counts as open.
+    // False when no device could be opened at start-up: every sound of the
+    // run is then silent. A device that rests closed after a silent spell, or
+    // that was lost and waits to be opened again, counts as open.
     bool isOpen() const { return m_open; }
-    // Call before loading or starting a sound: opens the device again if it
-    // rests closed. False when it cannot be opened: isOpen() is then false.
+    // Call before loading or starting a sound: finds out whether the device
+    // is still there, and opens it again if it rests closed or was lost (a
+    // lost one at most a few times a second). False when it cannot be opened.
     // On the thread that uses the mixer, as every call below.
     bool prepareForSound();
+    // Whether the device went away and has not been opened again since.
+    bool isLost() const { return m_lost; }
+    // Closes the device as lost when SDL has dropped it or it has stopped
+    // asking for sound; the voices' sounds end there. True while it is fine.
+    bool checkStillThere();
+    // The text to tell the player once the device is lost: given once per
+    // outage, and only while the device is lost.
+    std::optional<std::string> takeLossReport();
     int framesPerSecond() const { return m_framesPerSecond; }
     int bytesPerFrame() const { return m_bytesPerFrame; }
 
@@ -74,8 +92,16 @@ private:
     void start();
     bool openMixer();
     void closeAfterSilence();
+    void closeMixer();
+    bool reopen();
+    void stopSdlAudio();
+    void lose(const char *why);
+    bool startSdlAudio();
     static SDL_AudioDeviceID findMixerDevice();
     static void SDLCALL mixMusic(void *device, Uint8 *stream, int length);
+
+    using Clock = std::chrono::steady_clock;
+    static qint64 nowNs();
 
     // Far more than the game ever holds open, so a claim does not fail.
     static constexpr int MixerChannels = 256;
@@ -83,6 +109,21 @@ private:
     bool m_open = false;
     bool m_closed = false;
     bool m_sdlStarted = false;
+    // The driver SDL chose at start-up: a device opened again after a loss
+    // goes through it too, never past the sound server straight to the card.
+    std::string m_driver;
+    bool m_lost = false;
+    bool m_lossReported = false;
+    std::string m_lossReason;
+    Clock::time_point m_nextTry;
+    // When the audio thread last asked for sound, and when the device was
+    // last woken from its pause: a running device that asks for nothing
+    // for a while has stalled.
+    std::atomic<qint64> m_lastMixNs{0};
+    qint64 m_wokenNs = 0;
+    // Looks for a lost device while it is open: SDL tells of a dropped
+    // device only through its status, and of a stalled one not at all.
+    std::unique_ptr<QTimer> m_watch;
     int m_framesPerSecond = 44100;
     int m_bytesPerFrame = 4;
     SDL_AudioDeviceID m_deviceId = 0;

@@ -11,6 +11,8 @@ const char *const NoDeviceOpen = "No MCI device open";
 
 struct Channel::Private
 {
+    explicit Private(SoundOutput &soundOutput) : output(soundOutput) {}
+    SoundOutput &output;
     QString fileName;
     std::unique_ptr<Voice> voice;
 
@@ -22,18 +24,8 @@ struct Channel::Private
     }
 };
 
-void Channel::prepareDevice()
-{
-    SoundOutput::instance(SoundOutput::MusicLoading::WhenAsked);
-}
-
-void Channel::loadMusic()
-{
-    SoundOutput::instance().loadMusic();
-}
-
-Channel::Channel(const QString &fileName, bool autoOpen, QObject *parent)
-    : QObject(parent), d(std::make_unique<Private>())
+Channel::Channel(const QString &fileName, SoundOutput &output, bool autoOpen, QObject *parent)
+    : QObject(parent), d(std::make_unique<Private>(output))
 {
     d->fileName = fileName;
     if (autoOpen)
@@ -45,7 +37,7 @@ Channel::~Channel() = default;
 void Channel::Open()
 {
     Close();
-    d->voice = SoundOutput::instance().openVoice(d->fileName);
+    d->voice = d->output.openVoice(d->fileName);
 }
 
 void Channel::Close()
@@ -69,8 +61,16 @@ void Channel::Play()
         throw ChannelError(
             soundFileError(d->fileName, QString::fromUtf8(error.what())).toStdString());
     }
-    if (started)
+    if (started) {
         emit playStarted(d->fileName);
+        return;
+    }
+    // Refused, the sound counts as played through at once: a loop waiting
+    // for its end plays it again, and so tries the device again, at its
+    // next tick.
+    voice.seek(voice.length());
+    if (std::optional<std::string> report = d->output.takeLossReport())
+        throw SoundDeviceLost(*report);
 }
 
 void Channel::Stop()

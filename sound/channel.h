@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class SoundOutput;
+
 // The modes a channel can be found in: closed, open and still, or playing.
 enum class ChannelMode
 {
@@ -22,18 +24,11 @@ class Channel : public QObject
     Q_OBJECT
 public:
     // fileName is relative to the current folder, which start-up makes the
-    // program folder. autoOpen opens the file at once and throws like Open.
-    explicit Channel(const QString &fileName, bool autoOpen = false, QObject *parent = nullptr);
+    // program folder; the sound goes to output, which must outlive the
+    // channel. autoOpen opens the file at once and throws like Open.
+    Channel(const QString &fileName, SoundOutput &output, bool autoOpen = false,
+            QObject *parent = nullptr);
     ~Channel() override;
-
-    // Opens the audio device. The music's sound font waits for loadMusic():
-    // its loading would take turns with building and showing the windows.
-    // Without this call the first channel opens the device and starts the
-    // loading at once.
-    static void prepareDevice();
-    // Starts loading the music's sound font; music that plays meanwhile
-    // counts as playing from its start and sounds once the font is there.
-    static void loadMusic();
 
     // Closes the channel if open, then opens the file at its start.
     // Throws ChannelError with the device's error text, or "Unknown error code".
@@ -42,6 +37,9 @@ public:
     void Close();
     // Plays on from the position and returns at once; at the end it rewinds
     // first; a playing channel goes on. Throws "No MCI device open" when closed.
+    // A play the device refuses leaves the channel at its end; when the
+    // device has gone away, the first refused play of the outage throws
+    // SoundDeviceLost.
     void Play();
     // Halts playback, keeping the position. Throws when closed.
     void Stop();

@@ -16,8 +16,15 @@ MidiVoice::MidiVoice(std::shared_ptr<AudioDevice> device, std::shared_ptr<MusicS
       m_pendingSynth(m_synths->take())
 {
     // A font already known to be broken fails the opening, as it always has.
-    if (MusicSynthPool::isReady(m_pendingSynth))
-        m_pendingSynth.get();
+    // The failure goes back to the pool, so no later opening loads it again.
+    if (MusicSynthPool::isReady(m_pendingSynth)) {
+        try {
+            m_pendingSynth.get();
+        } catch (const ChannelError &) {
+            m_synths->giveBack(std::move(m_pendingSynth));
+            throw;
+        }
+    }
     m_device->addMusic(this);
 }
 
@@ -120,6 +127,17 @@ void MidiVoice::seek(qint64 milliseconds)
 {
     halt();
     m_progress.seekMs(milliseconds);
+}
+
+// No audio thread renders any more: the music ends where it got to, and
+// the notes it held are let go, so a start on the new device is clean.
+void MidiVoice::deviceLost()
+{
+    m_progress.finish();
+    if (m_player && m_synth) {
+        dropPlayerLocked();
+        releaseNotesLocked();
+    }
 }
 
 // Audio thread, device locked. The music ends on the tempo map's last tick: FluidSynth's

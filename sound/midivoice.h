@@ -37,6 +37,7 @@ public:
 
 private:
     bool renderMusic(float *stereo, int frames) override;
+    void deviceLost() override;
     bool synthReadyLocked();
     bool startPlayerLocked();
     void dropPlayerLocked();

@@ -26,6 +26,12 @@ void MusicHook::detach(MusicSource *source)
     std::erase(m_sources, source);
 }
 
+void MusicHook::deviceLost()
+{
+    for (MusicSource *source : m_sources)
+        source->deviceLost();
+}
+
 bool MusicHook::mix(Uint8 *stream, int length)
 {
     constexpr int BytesPerFrame = 2 * sizeof(Sint16);

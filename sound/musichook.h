@@ -20,6 +20,8 @@ public:
     // Audio thread, from SDL_mixer's music hook: the stream is signed 16-bit
     // stereo, already silent. Returns whether any source sounded.
     bool mix(Uint8 *stream, int length);
+    // The device has gone with the audio thread: tells every source.
+    void deviceLost();
 
 private:
     bool mixInto(Sint16 *stream, int frames);

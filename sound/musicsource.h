@@ -9,4 +9,7 @@ public:
     // returns true, or returns false with the buffer untouched when silent.
     // True keeps the audio device running for the next frames too.
     virtual bool renderMusic(float *stereo, int frames) = 0;
+    // The user-interface thread, once the device went away and the audio
+    // thread with it: what was playing has ended.
+    virtual void deviceLost() = 0;
 };

@@ -5,13 +5,16 @@
 
 #include <chrono>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 MusicSynthPool::MusicSynthPool(QString soundFont, int framesPerSecond, FirstLoad firstLoad)
     : m_soundFont(std::move(soundFont)), m_framesPerSecond(framesPerSecond)
 {
     std::lock_guard lock(m_mutex);
     m_kept.push_back(m_first.get_future().share());
     if (firstLoad == FirstLoad::Now)
-        loadFirstLocked();
+        loadFirstLocked(false);
 }
 
 MusicSynthPool::~MusicSynthPool()
@@ -23,15 +26,19 @@ MusicSynthPool::~MusicSynthPool()
 void MusicSynthPool::loadFirst()
 {
     std::lock_guard lock(m_mutex);
-    loadFirstLocked();
+    loadFirstLocked(true);
 }
 
-void MusicSynthPool::loadFirstLocked()
+void MusicSynthPool::loadFirstLocked(bool politely)
 {
     if (m_firstLoader.joinable())
         return;
     ++m_loads;
-    m_firstLoader = std::thread([this] {
+    m_firstLoader = std::thread([this, politely] {
+        // On Linux each thread has its own niceness.
+        constexpr int Lowest = 19;
+        if (politely)
+            setpriority(PRIO_PROCESS, id_t(gettid()), Lowest);
         try {
             m_first.set_value(MusicSynth::load(m_soundFont, m_framesPerSecond));
         } catch (...) {

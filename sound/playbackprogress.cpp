@@ -67,6 +67,8 @@ void PlaybackProgress::begin()
     m_start = currentFrameLocked();
     m_played = 0;
     m_playing = true;
+    m_begunAt = std::chrono::steady_clock::now();
+    m_begunFrom = m_start;
 }
 
 void PlaybackProgress::halt()
@@ -106,6 +108,25 @@ void PlaybackProgress::finish()
     m_played = 0;
     m_playing = false;
     m_idle.notify_all();
+}
+
+bool PlaybackProgress::waitUntilIdleFor(std::chrono::milliseconds lateness)
+{
+    std::unique_lock lock(m_mutex);
+    const auto soundsFor = std::chrono::microseconds((m_total - m_begunFrom) * 1'000'000 / m_rate);
+    const auto givenUpAt = m_begunAt + soundsFor + lateness;
+    while (m_playing) {
+        if (m_idle.wait_until(lock, givenUpAt) != std::cv_status::timeout)
+            continue;
+        if (!m_playing)
+            break;
+        qWarning("The audio device is late with the sound; the sound is cut short.");
+        m_start = m_total;
+        m_played = 0;
+        m_playing = false;
+        return false;
+    }
+    return true;
 }
 
 void PlaybackProgress::waitUntilIdle()

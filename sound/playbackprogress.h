@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -35,6 +36,11 @@ public:
     // Blocks until playback is no longer running. A device that makes no
     // progress for a few seconds is given up on, so the game cannot hang.
     void waitUntilIdle();
+    // The same, but given up on once the sound would have ended, however
+    // late its start, plus the lateness a working device may have: a sound
+    // never holds the game longer than it would have sounded. False when it
+    // was given up on.
+    bool waitUntilIdleFor(std::chrono::milliseconds lateness);
 
 private:
     qint64 framesToMs(qint64 frames) const;
@@ -47,4 +53,7 @@ private:
     qint64 m_start = 0;
     qint64 m_played = 0;
     bool m_playing = false;
+    // When begin() was called, and from which frame.
+    std::chrono::steady_clock::time_point m_begunAt;
+    qint64 m_begunFrom = 0;
 };

@@ -7,6 +7,7 @@
 #include "midifile.h"
 #include "midivoice.h"
 #include "musicsynthpool.h"
+#include "sdlerror.h"
 #include "silentvoice.h"
 #include "soundfile.h"
 #include "wavvoice.h"
@@ -32,12 +33,6 @@ QString findSoundFont()
     if (fluid_is_soundfont(MusicFont))
         return QString::fromUtf8(MusicFont);
     return {};
-}
-
-QString sdlError()
-{
-    const QString text = QString::fromUtf8(SDL_GetError());
-    return text.isEmpty() ? QStringLiteral("Unknown error code") : text;
 }
 
 // The extension picks the player, as it always has on the desktop.
@@ -68,28 +63,31 @@ qint64 wavLengthMs(const QString &fileName)
 
 } // namespace
 
-SoundOutput &SoundOutput::instance(MusicLoading loading)
-{
-    static SoundOutput output(loading);
-    return output;
-}
-
 SoundOutput::SoundOutput(MusicLoading loading) : m_device(AudioDevice::open())
 {
     if (!m_device->isOpen())
         return;
-    m_soundFont = findSoundFont();
-    if (m_soundFont.isEmpty()) {
+    const QString soundFont = findSoundFont();
+    if (soundFont.isEmpty()) {
         qWarning("No sound font %s for the music: the music plays without sound.", MusicFont);
         return;
     }
     // Loading the font takes longer than building all the windows; it runs
     // in the background, and the music starts sounding once it is there.
-    m_musicSynths = std::make_shared<MusicSynthPool>(m_soundFont, m_device->framesPerSecond(),
+    m_musicSynths = std::make_shared<MusicSynthPool>(soundFont, m_device->framesPerSecond(),
                                                      loading == MusicLoading::AtOnce
                                                          ? MusicSynthPool::FirstLoad::Now
                                                          : MusicSynthPool::FirstLoad::WhenAsked);
 }
+
+SoundOutput::SoundOutput(std::shared_ptr<AudioDevice> device,
+                         std::shared_ptr<MusicSynthPool> musicSynths)
+    : m_device(std::move(device)), m_musicSynths(m_device ? std::move(musicSynths) : nullptr)
+{
+}
+
+// The voices still open hold the device and the synthesisers themselves.
+SoundOutput::~SoundOutput() = default;
 
 void SoundOutput::loadMusic()
 {
@@ -101,13 +99,21 @@ std::unique_ptr<Voice> SoundOutput::makeVoice(const QString &fileName)
 {
     if (isMidiName(fileName)) {
         MidiFile file = MidiFile::parse(readSoundFile(fileName));
-        if (m_musicSynths)
+        if (m_device && m_device->isOpen() && m_musicSynths)
             return std::make_unique<MidiVoice>(m_device, m_musicSynths, std::move(file));
         return std::make_unique<SilentVoice>(file.lengthMs());
     }
-    if (m_device->prepareForSound())
+    if (m_device && m_device->prepareForSound())
         return std::make_unique<WavVoice>(m_device, fileName);
+    // The mixer loads no sound without its device.
+    if (m_device && m_device->isOpen())
+        return std::make_unique<RefusedVoice>(wavLengthMs(fileName));
     return std::make_unique<SilentVoice>(wavLengthMs(fileName));
+}
+
+std::optional<std::string> SoundOutput::takeLossReport()
+{
+    return m_device ? m_device->takeLossReport() : std::nullopt;
 }
 
 std::unique_ptr<Voice> SoundOutput::openVoice(const QString &fileName)

@@ -3,19 +3,10 @@
 #include "wavvoice.h"
 
 #include "channelerror.h"
+#include "sdlerror.h"
 #include "soundfile.h"
 
 #include <SDL.h>
-
-namespace {
-
-QString sdlError()
-{
-    const QString text = QString::fromUtf8(SDL_GetError());
-    return text.isEmpty() ? QStringLiteral("Unknown error code") : text;
-}
-
-} // namespace
 
 WavVoice::Chunk WavVoice::load(const QString &fileName)
 {
@@ -85,6 +76,17 @@ void WavVoice::halt()
     // A closed mixer has no channels to halt, and must not be asked.
     if (!m_device->isClosed())
         Mix_HaltChannel(m_mixerChannel);
+}
+
+// A working device has taken the last of the sound well within this of its
+// length (a buffer of 23 ms, a rested device's 10 to 30 ms to open again).
+// One that has not may have stalled: the device is asked, and drops itself
+// if so.
+void WavVoice::waitUntilIdle()
+{
+    constexpr std::chrono::milliseconds Lateness(250);
+    if (!m_progress.waitUntilIdleFor(Lateness))
+        m_device->checkStillThere();
 }
 
 void WavVoice::seek(qint64 milliseconds)

@@ -25,7 +25,7 @@ public:
     bool play() override;
     void halt() override;
     void seek(qint64 milliseconds) override;
-    void waitUntilIdle() override { m_progress.waitUntilIdle(); }
+    void waitUntilIdle() override;
 
 private:
     struct ChunkDeleter

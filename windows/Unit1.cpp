@@ -9,9 +9,10 @@
 #include "errorbox.h"
 #include "fonts.h"
 #include "handler.h"
+#include "loopedchannel.h"
 #include "mothgauge.h"
+#include "musicswitch.h"
 #include "playfield.h"
-#include "timerbeat.h"
 #include "windowframe.h"
 
 #include <QCloseEvent>
@@ -59,7 +60,7 @@ unsigned clockSeed()
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(SoundOutput &sound, QWidget *parent) : QMainWindow(parent), m_sound(sound)
 {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
@@ -78,20 +79,14 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     musplayer = addChannel("musplayer", QStringLiteral("snd/music.mid"));
     back = addChannel("back", QStringLiteral("snd/back.wav"), true); // throws: start-up ends
 
-    mustimer = new QTimer(this);
-    mustimer->setObjectName(QStringLiteral("mustimer"));
-    mustimer->setInterval(500);
-    auto *musicBeat = new TimerBeat(mustimer);
+    m_music = std::make_unique<MusicSwitch>(musplayer);
     // With the music stopped short of its end (switched off, or stopped by
     // the game-over window) a tick changes nothing until the music plays
     // again; so the timer sleeps then, and playing wakes it on its beat.
-    connect(mustimer, &QTimer::timeout, this, [this, musicBeat] {
-        runHandler([this] { mustimerTimer(); });
-        if (nothingToLoop(*musplayer))
-            musicBeat->sleep();
-    });
-    connect(musplayer, &Channel::playStarted, musicBeat, &TimerBeat::wake);
-    musicBeat->start();
+    m_musicLoop = new LoopedChannel(this, musplayer, "mustimer", std::chrono::milliseconds(500),
+                                    [this] { mustimerTimer(); });
+    mustimer = m_musicLoop->timer();
+    m_musicLoop->start();
 
     runHandler([this] { FormCreate(); });
 }
@@ -165,7 +160,7 @@ void TForm1::buildLayout()
 
 Channel *TForm1::addChannel(const char *name, const QString &fileName, bool openNow)
 {
-    auto *channel = new Channel(fileName, openNow, this);
+    auto *channel = new Channel(fileName, m_sound, openNow, this);
     channel->setObjectName(QString::fromLatin1(name));
     return channel;
 }
@@ -191,29 +186,6 @@ void TForm1::showCanStepBack()
     N5001->setEnabled(m_game.canStepBack());
 }
 
-// A music file that cannot be played, or music that fails once started, is
-// reported once; after that the game simply goes on without music instead of
-// repeating the box.
-template <typename MusicStep> void TForm1::reportMusicFailureOnce(MusicStep step)
-{
-    try {
-        step();
-    } catch (const ChannelError &) {
-        if (m_musicFailureReported)
-            return;
-        m_musicFailureReported = true;
-        throw;
-    }
-}
-
-void TForm1::startMusic()
-{
-    reportMusicFailureOnce([this] {
-        musplayer->Open();
-        musplayer->Play();
-    });
-}
-
 void TForm1::FormCreate()
 {
     m_game.setLevel(0);
@@ -222,15 +194,15 @@ void TForm1::FormCreate()
     // Only the maximum: the gauge's design value is clamped down to it.
     molb->setMaximum(m_game.mothsMaximum());
     molb->repaint();
-    setStatusText(MusicPanel, musicOn ? MusicOnText : MusicOffText);
-    startMusic();
+    setStatusText(MusicPanel, m_music->musicOn() ? MusicOnText : MusicOffText);
+    m_music->start();
 }
 
 void TForm1::restart()
 {
     m_game.newGame(clockSeed());
     showNewGame();
-    startMusic(); // opening closes the music first: it starts again from the top
+    m_music->start(); // opening closes the music first: it starts again from the top
 }
 
 void TForm1::startOn(const Board &board)
@@ -330,6 +302,10 @@ void TForm1::PlayEffectSound()
         player->Play();
         player->waitUntilStopped();
         player->Close();
+    } catch (const SoundDeviceLost &error) {
+        // Told once per outage; the next press tries the device again.
+        player->Close();
+        showErrorBox(QString::fromUtf8(error.what()));
     } catch (const ChannelError &error) {
         // A missing effect sound must not leave the press half done: say so
         // once for each of the two files and let the press settle silently.
@@ -407,50 +383,22 @@ void TForm1::N5001Click()
 
 void TForm1::mustimerTimer()
 {
-    if (!musplayer->isOpen())
-        return; // the music could not be opened; that was reported once
-    if (!musicOn)
-        musplayer->Stop();
-    if (musplayer->Position() == musplayer->Length()) {
-        // Rewound first: music that failed is not tried again at every tick.
-        reportMusicFailureOnce([this] {
-            musplayer->Rewind();
-            musplayer->Play();
-        });
-    }
+    m_music->keepLooping();
 }
 
 void TForm1::N9Click()
 {
-    const bool canPlay = musplayer->isOpen();
-    if (!musicOn) {
-        N9->setText(QStringLiteral("Выключить"));
-        musicOn = true;
-        if (canPlay) {
-            // A sound font that fails the music was reported when it failed;
-            // switching the music back on does not report it again.
-            reportMusicFailureOnce([this] {
-                musplayer->Rewind();
-                musplayer->Play();
-            });
-        }
-    } else {
-        N9->setText(QStringLiteral("Включить"));
-        musicOn = false;
-        if (canPlay) {
-            musplayer->Rewind();
-            musplayer->Stop();
-        }
-    }
+    // The captions first: they show what the player chose even when the
+    // music then fails to start.
+    const bool musicOn = !m_music->musicOn();
+    N9->setText(musicOn ? QStringLiteral("Выключить") : QStringLiteral("Включить"));
     setStatusText(MusicPanel, musicOn ? MusicOnText : MusicOffText);
+    m_music->toggle();
 }
 
 void TForm1::stopMusic()
 {
-    // A closed music channel means its file failed to open, which was
-    // reported at the time.
-    if (musplayer->isOpen())
-        musplayer->Stop();
+    m_music->stop();
 }
 
 // ---- Menu commands ---------------------------------------------------------

@@ -8,8 +8,11 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
 class Channel;
+class LoopedChannel;
+class MusicSwitch;
 class MothGauge;
 class PlayfieldControl;
 class QAction;
@@ -18,6 +21,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
+class SoundOutput;
 class WindowFrame;
 
 class TForm1 : public QMainWindow, private PressView
@@ -27,7 +31,8 @@ public:
     // Builds the window hidden. Throws ChannelError when "snd/back.wav" cannot
     // be opened, which ends the start-up; any other error of the creation
     // handler is reported in the error box and the window is built all the same.
-    explicit TForm1(QWidget *parent = nullptr);
+    // Its channels play through sound, which outlives the window.
+    explicit TForm1(SoundOutput &sound, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // How the window stands on the desktop; whoever shows it or brings it
@@ -95,8 +100,6 @@ private:
     void showScore(int score);
     void showCanStepBack();
     void showGameAsItStands();
-    void startMusic();
-    template <typename MusicStep> void reportMusicFailureOnce(MusicStep step);
     WindowFrame *openSecondaryWindow() const;
     void answerWhileDisabled();
 
@@ -113,7 +116,6 @@ private:
 
     // The game in play: level, board, score, moths left and the step back.
     Game m_game;
-    bool musicOn = true;
     bool mothHit = false; // a fired piece destroyed a moth: the Die sound plays, not the Tear
 
     // Controls.
@@ -144,8 +146,11 @@ private:
     Channel *dier = nullptr;      // Die
     Channel *musplayer = nullptr; // the music
     Channel *back = nullptr;      // step back
+    SoundOutput &m_sound;
 
-    bool m_musicFailureReported = false;
+    // The music's loop (mustimer) and what the player wants of it (musicOn).
+    LoopedChannel *m_musicLoop = nullptr;
+    std::unique_ptr<MusicSwitch> m_music;
     bool m_tearFailureReported = false;
     bool m_dieFailureReported = false;
     WindowFrame *m_windowFrame = nullptr; // a child of the window

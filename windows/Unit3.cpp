@@ -7,6 +7,7 @@
 #include "errorbox.h"
 #include "fonts.h"
 #include "handler.h"
+#include "loopedchannel.h"
 #include "picturelabel.h"
 #include "pictures.h"
 #include "timerbeat.h"
@@ -28,7 +29,7 @@ const QColor Silver(192, 192, 192);
 
 } // namespace
 
-Tgover::Tgover(QWidget *parent)
+Tgover::Tgover(SoundOutput &sound, QWidget *parent)
     : QWidget(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
@@ -45,19 +46,12 @@ Tgover::Tgover(QWidget *parent)
     setAutoFillBackground(true);
 
     buildLayout();
-    ambaplayer = new Channel(QStringLiteral("snd/amba.wav"), true, Panel1); // throws: start-up ends
+    ambaplayer = new Channel(QStringLiteral("snd/amba.wav"), sound, true, Panel1); // throws: start-up ends
     ambaplayer->setObjectName(QStringLiteral("ambaplayer"));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(55);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        runHandler([this] { Timer1Timer(); });
-        restSoundLoopIfIdle();
-    });
-    m_soundBeat = new TimerBeat(Timer1);
-    // Only playing the sound again gives the loop something to watch.
-    connect(ambaplayer, &Channel::playStarted, m_soundBeat, &TimerBeat::wake);
+    m_soundLoop = new LoopedChannel(this, ambaplayer, "Timer1", std::chrono::milliseconds(55),
+                                    [this] { Timer1Timer(); });
+    Timer1 = m_soundLoop->timer();
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
@@ -126,21 +120,12 @@ void Tgover::FormCreate()
     // flickers. What is left of the creation is to start both loops, which
     // keep their beat shown or hidden until the program ends; while the
     // window is hidden they sleep instead of ticking (see hideEvent).
-    m_soundBeat->start();
+    m_soundLoop->start();
     m_frameBeat->start();
     if (isHidden()) {
         m_frameBeat->sleep();
-        restSoundLoopIfIdle();
+        m_soundLoop->restIfIdle();
     }
-}
-
-// Ticks that would change nothing do not wake the program: a sound standing
-// still short of its end gives the loop nothing to do until it plays again,
-// which wakes the loop on its beat.
-void Tgover::restSoundLoopIfIdle()
-{
-    if (nothingToLoop(*ambaplayer))
-        m_soundBeat->sleep();
 }
 
 // The frames cycle on while the window is hidden, where nobody sees them:
@@ -160,7 +145,10 @@ void Tgover::hideEvent(QHideEvent *event)
     if (event->spontaneous())
         return;
     m_frameBeat->sleep();
-    restSoundLoopIfIdle();
+    // Ticks that would change nothing do not wake the program: a sound
+    // standing still short of its end gives the loop nothing to do until it
+    // plays again, which wakes the loop on its beat.
+    m_soundLoop->restIfIdle();
 }
 
 void Tgover::showEvent(QShowEvent *event)

@@ -9,6 +9,7 @@
 #include <array>
 
 class Channel;
+class LoopedChannel;
 class PictureLabel;
 class QCloseEvent;
 class QFrame;
@@ -16,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QShowEvent;
 class QTimer;
+class SoundOutput;
 class TimerBeat;
 class WindowFrame;
 
@@ -24,7 +26,8 @@ class Tgover : public QWidget
     Q_OBJECT
 public:
     // Throws ChannelError when "snd/amba.wav" cannot be opened.
-    explicit Tgover(QWidget *parent = nullptr);
+    // Its channel plays through sound, which outlives the window.
+    explicit Tgover(SoundOutput &sound, QWidget *parent = nullptr);
     ~Tgover() override;
 
     // How the window stands on the desktop; whoever shows it or brings it
@@ -59,9 +62,8 @@ private:
 
     void buildLayout();
     void showFrameOfTheBeat();
-    void restSoundLoopIfIdle();
 
-    TimerBeat *m_soundBeat = nullptr;
+    LoopedChannel *m_soundLoop = nullptr; // Timer1 and ambaplayer
     TimerBeat *m_frameBeat = nullptr;
 
     Channel *ambaplayer = nullptr;

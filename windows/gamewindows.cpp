@@ -7,9 +7,9 @@
 #include "Unit6.h"
 #include "Unit7.h"
 
-GameWindows::GameWindows()
-    : m_form1(std::make_unique<TForm1>()), m_form2x(std::make_unique<Tform2x>()),
-      m_gover(std::make_unique<Tgover>()),
+GameWindows::GameWindows(SoundOutput &sound)
+    : m_form1(std::make_unique<TForm1>(sound)), m_form2x(std::make_unique<Tform2x>()),
+      m_gover(std::make_unique<Tgover>(sound)),
       m_topten(std::make_unique<Ttopten>(m_form1->game().level(), m_form1.get())),
       m_rules(std::make_unique<Trules>()), m_aboutbox1(std::make_unique<Taboutbox1>())
 {

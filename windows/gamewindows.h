@@ -10,12 +10,14 @@ class Tgover;
 class Ttopten;
 class Trules;
 class Taboutbox1;
+class SoundOutput;
 
 class GameWindows
 {
 public:
-    // Throws when a window cannot be built (a sound that must be there is not).
-    GameWindows();
+    // Throws when a window cannot be built (a sound that must be there is
+    // not). The windows' sounds play through sound, which outlives them.
+    explicit GameWindows(SoundOutput &sound);
     ~GameWindows();
 
     GameWindows(const GameWindows &) = delete;

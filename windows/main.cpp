@@ -1,11 +1,11 @@
 // Start-up: the program folder, the application, the six windows, the loop.
 #include "Unit1.h"
 #include "application.h"
-#include "channel.h"
 #include "displayguard.h"
 #include "errorbox.h"
 #include "gamewindows.h"
 #include "programfolder.h"
+#include "soundoutput.h"
 #include "windowframe.h"
 
 #include <QMessageBox>
@@ -31,7 +31,8 @@ int main(int argc, char **argv)
 {
     // Before anything else, so every relative path resolves beside the program.
     const std::string folderError = enterProgramFolder(argc > 0 ? argv[0] : nullptr);
-    Channel::prepareDevice();
+    // The device opens now, beside the start-up; the font waits (see below).
+    SoundOutput sound(SoundOutput::MusicLoading::WhenAsked);
 
     // Where each window stands and which stays on top belong to the game's
     // design, and native Wayland lets a program say neither; so on a Wayland
@@ -50,16 +51,16 @@ int main(int argc, char **argv)
 
     std::unique_ptr<GameWindows> windows;
     try {
-        windows = std::make_unique<GameWindows>();
+        windows = std::make_unique<GameWindows>(sound);
     } catch (const std::exception &error) {
         return failStartUp(QString::fromUtf8(error.what()));
     }
 
-    // The music's sound font loads once the board has been painted: on two
-    // cores its worker would otherwise take turns with the start-up. After
-    // this round of events, when the painted board has gone out.
-    QObject::connect(Form1, &TForm1::boardFirstPainted, Form1,
-                     [] { QTimer::singleShot(0, [] { Channel::loadMusic(); }); });
     Form1->windowFrame().showWindow();
+    // The music has started in the main window's creation and sounds once
+    // its font is loaded. The loading starts at the event loop's first turn,
+    // whether or not the window is ever painted (started minimised, or on
+    // another workspace), and only takes a core the start-up leaves free.
+    QTimer::singleShot(0, [&sound] { sound.loadMusic(); });
     return app.exec();
 }

@@ -5,12 +5,15 @@
 #include "files.h"
 #include "soundfile.h"
 #include "soundfiles.h"
+#include "soundundertest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 #include <QThread>
 
 #include <ctime>
@@ -44,6 +47,7 @@ class TestChannel : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_folder;
+    std::unique_ptr<SoundUnderTest> m_sound;
     QString m_previousFolder;
 
     void bothKinds()
@@ -95,6 +99,7 @@ private slots:
         // Channels name their files relative to the current folder.
         m_previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder.path()));
+        m_sound = std::make_unique<SoundUnderTest>();
     }
 
     void cleanupTestCase()
@@ -111,7 +116,7 @@ private slots:
     {
         QFETCH(QString, fileName);
         QFETCH(qint64, length);
-        Channel channel(fileName);
+        Channel channel(fileName, m_sound->output());
         channel.Open();
         QCOMPARE(channel.Mode(), ChannelMode::Stopped);
         QCOMPARE(channel.Position(), 0);
@@ -141,7 +146,7 @@ private slots:
     void stopKeepsThePositionAndPlayResumes()
     {
         QFETCH(QString, fileName);
-        Channel channel(fileName, true);
+        Channel channel(fileName, m_sound->output(), true);
         QSignalSpy started(&channel, &Channel::playStarted);
         const qint64 stoppedAt = playPartWay(channel);
         QCOMPARE(channel.Mode(), ChannelMode::Stopped);
@@ -165,7 +170,7 @@ private slots:
     void rewindMovesToTheStart()
     {
         QFETCH(QString, fileName);
-        Channel channel(fileName, true);
+        Channel channel(fileName, m_sound->output(), true);
         playPartWay(channel);
         channel.Rewind();
         QCOMPARE(channel.Position(), 0);
@@ -183,7 +188,7 @@ private slots:
     void playAtTheEndStartsOver()
     {
         QFETCH(QString, fileName);
-        Channel channel(fileName, true);
+        Channel channel(fileName, m_sound->output(), true);
         channel.Play();
         channel.waitUntilStopped();
         QCOMPARE(channel.Position(), channel.Length());
@@ -205,7 +210,7 @@ private slots:
     void playWhilePlayingGoesOn()
     {
         QFETCH(QString, fileName);
-        Channel channel(fileName, true);
+        Channel channel(fileName, m_sound->output(), true);
         QSignalSpy started(&channel, &Channel::playStarted);
         channel.Play();
         QThread::msleep(150);
@@ -219,7 +224,7 @@ private slots:
 
     void waitingDoesNotSpin()
     {
-        Channel channel("snd/short.mid", true);
+        Channel channel("snd/short.mid", m_sound->output(), true);
         channel.Play();
         const qint64 cpuBefore = threadCpuMs();
         QElapsedTimer clock;
@@ -234,7 +239,7 @@ private slots:
 
     void reopeningOrClosingEndsPlayback()
     {
-        Channel channel("snd/Tear.wav", true);
+        Channel channel("snd/Tear.wav", m_sound->output(), true);
         playPartWay(channel);
         channel.Play();
         channel.Open();
@@ -259,7 +264,7 @@ private slots:
     void closedChannelFails()
     {
         QFETCH(bool, everOpened);
-        Channel channel("snd/Tear.wav", everOpened);
+        Channel channel("snd/Tear.wav", m_sound->output(), everOpened);
         channel.Close();
         const QString noDevice = QStringLiteral("No MCI device open");
         QCOMPARE(errorOf([&] { channel.Play(); }), noDevice);
@@ -309,20 +314,20 @@ private slots:
     {
         QFETCH(QString, fileName);
         QFETCH(QString, expectedText);
-        Channel channel(fileName);
+        Channel channel(fileName, m_sound->output());
         const QString text = errorOf([&] { channel.Open(); });
         QVERIFY2(text.contains(fileName), qPrintable(text));
         QVERIFY2(text.contains(expectedText), qPrintable(text));
         QVERIFY(!channel.isOpen());
         QCOMPARE(errorOf([&] { channel.Play(); }), QStringLiteral("No MCI device open"));
-        QCOMPARE(errorOf([&] { Channel opensAtOnce(fileName, true); }), text);
+        QCOMPARE(errorOf([&] { Channel opensAtOnce(fileName, m_sound->output(), true); }), text);
     }
 
     // Just below the limit a file is read; garbage still, but no longer too large.
     void largestFileIsRead()
     {
         QVERIFY(resize("snd/largest.mid", LargestSoundFileBytes));
-        Channel channel("snd/largest.mid");
+        Channel channel("snd/largest.mid", m_sound->output());
         QCOMPARE(errorOf([&] { channel.Open(); }),
                  QStringLiteral("snd/largest.mid: Not a MIDI file"));
     }
@@ -330,7 +335,7 @@ private slots:
     void failingReopenLeavesTheChannelClosed()
     {
         QVERIFY(QFile::copy("snd/Tear.wav", "snd/Vanishing.wav"));
-        Channel channel("snd/Vanishing.wav", true);
+        Channel channel("snd/Vanishing.wav", m_sound->output(), true);
         QVERIFY(QFile::remove("snd/Vanishing.wav"));
         QVERIFY(errorOf([&] { channel.Open(); }).contains("snd/Vanishing.wav"));
         QVERIFY(!channel.isOpen());
@@ -354,14 +359,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(qint64, shortest);
         QFETCH(qint64, longest);
-        Channel channel(gameSound(name), true);
+        Channel channel(gameSound(name), m_sound->output(), true);
         QVERIFY2(channel.Length() >= shortest && channel.Length() <= longest,
                  qPrintable(QString::number(channel.Length())));
     }
 
     void warnsOnceAboutAMissingDevice()
     {
-        Channel another("snd/Tear.wav", true);
+        Channel another("snd/Tear.wav", m_sound->output(), true);
 #ifdef ZIB_AUDIO_DRIVER
         QCOMPARE(audioDeviceWarnings, 1);
 #else

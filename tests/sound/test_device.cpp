@@ -6,11 +6,13 @@
 #include "files.h"
 #include "musicsynthpool.h"
 #include "soundfiles.h"
-#include "soundoutput.h"
+#include "soundundertest.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <SDL.h>
 #include <fluidsynth.h>
@@ -28,6 +30,7 @@ class TestDevice : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_folder;
+    std::unique_ptr<SoundUnderTest> m_sound;
     QString m_previousFolder;
 
 private slots:
@@ -41,8 +44,9 @@ private slots:
         QVERIFY(QFile::copy(musicFont(), snd + "music.sf2"));
         m_previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder.path()));
-        QVERIFY(SoundOutput::instance().device().isOpen());
-        if (!SoundOutput::instance().musicSynths())
+        m_sound = std::make_unique<SoundUnderTest>();
+        QVERIFY(m_sound->device().isOpen());
+        if (!m_sound->synths())
             QSKIP("no sound font for the music");
     }
 
@@ -52,7 +56,7 @@ private slots:
     // playing at once, from its start, and then plays through.
     void musicPlaysWhileTheFontLoads()
     {
-        Channel music("snd/short.mid", true);
+        Channel music("snd/short.mid", m_sound->output(), true);
         music.Play();
         QCOMPARE(music.Mode(), ChannelMode::Playing);
         QCOMPARE(music.Position(), 0);
@@ -64,7 +68,7 @@ private slots:
     // Every new game closes the music and opens it again.
     void manyNewGamesLoadTheFontOnce()
     {
-        Channel music("snd/short.mid");
+        Channel music("snd/short.mid", m_sound->output());
         for (int game = 0; game < 40; ++game) {
             music.Open();
             music.Play();
@@ -75,7 +79,7 @@ private slots:
         music.Play();
         music.waitUntilStopped();
         QCOMPARE(music.Position(), music.Length());
-        QCOMPARE(SoundOutput::instance().musicSynths()->loadCount(), 1);
+        QCOMPARE(m_sound->synths()->loadCount(), 1);
     }
 
     // New games in a row while the music renders. The audio thread renders
@@ -83,7 +87,7 @@ private slots:
     // lock of the voice's own once hung the game now and then on F2.
     void newGamesWhileTheMusicRendersNeverHang()
     {
-        Channel music("snd/short.mid", true);
+        Channel music("snd/short.mid", m_sound->output(), true);
         music.Play();
         QTRY_VERIFY(music.Position() > 0); // the font is there and renders
         std::atomic<bool> finished = false;
@@ -113,7 +117,7 @@ private slots:
 
     void poolKeepsWhatIsGivenBack()
     {
-        MusicSynthPool pool(SoundOutput::instance().soundFont(), 44100);
+        MusicSynthPool pool(SoundUnderTest::soundFont(), 44100);
         MusicSynthPool::Pending first = pool.take();
         // A second taker while the first is out gets one of its own.
         MusicSynthPool::Pending second = pool.take();
@@ -135,7 +139,7 @@ private slots:
         QVERIFY(SDL_LoadWAV(QFile::encodeName(gameSound("amba.wav")).constData(), &spec, &samples,
                             &bytes));
         SDL_FreeWAV(samples);
-        const AudioDevice &device = SoundOutput::instance().device();
+        const AudioDevice &device = m_sound->device();
         QCOMPARE(spec.freq, device.framesPerSecond());
         QCOMPARE(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels, device.bytesPerFrame());
         QCOMPARE(spec.format, Uint16(AUDIO_S16SYS));
@@ -151,8 +155,8 @@ private slots:
     void deviceRestsWhileNothingSounds()
     {
         QFETCH(QString, fileName);
-        const AudioDevice &device = SoundOutput::instance().device();
-        Channel channel(fileName, true);
+        const AudioDevice &device = m_sound->device();
+        Channel channel(fileName, m_sound->output(), true);
         QTRY_VERIFY(device.isResting());
         for (int round = 0; round < 3; ++round) {
             channel.Play();
@@ -185,8 +189,8 @@ private slots:
     void deviceClosesAfterASilentSpell()
     {
         QFETCH(QString, fileName);
-        const AudioDevice &device = SoundOutput::instance().device();
-        Channel channel(fileName, true);
+        const AudioDevice &device = m_sound->device();
+        Channel channel(fileName, m_sound->output(), true);
         QTRY_VERIFY_WITH_TIMEOUT(device.isClosed(), 10000);
         for (int round = 0; round < 2; ++round) {
             channel.Play();
@@ -197,7 +201,7 @@ private slots:
             QCOMPARE(channel.Position(), channel.Length());
             QTRY_VERIFY_WITH_TIMEOUT(device.isClosed(), 10000);
         }
-        Channel openedWhileClosed(fileName, true);
+        Channel openedWhileClosed(fileName, m_sound->output(), true);
         QVERIFY(device.isOpen());
         openedWhileClosed.Play();
         QCOMPARE(openedWhileClosed.Mode(), ChannelMode::Playing);

@@ -8,11 +8,13 @@
 #include "files.h"
 #include "musicsynthpool.h"
 #include "soundfiles.h"
-#include "soundoutput.h"
+#include "soundundertest.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace SoundFixtures;
 
@@ -21,6 +23,7 @@ class TestMusicFailure : public QObject
     Q_OBJECT
 
     QTemporaryDir m_folder;
+    std::unique_ptr<SoundUnderTest> m_sound;
     QString m_previousFolder;
 
 private slots:
@@ -54,14 +57,16 @@ private slots:
 
     void brokenFontAfterTheChannelOpened()
     {
-        QVERIFY(SoundOutput::instance().device().isOpen());
-        QVERIFY(SoundOutput::instance().musicSynths());
+        m_sound = std::make_unique<SoundUnderTest>(MusicSynthPool::FirstLoad::WhenAsked);
+        QVERIFY(m_sound->device().isOpen());
+        QVERIFY(m_sound->synths());
         const QString failure = QStringLiteral("snd/short.mid: Cannot load the sound font %1")
-                                    .arg(SoundOutput::instance().soundFont());
+                                    .arg(SoundUnderTest::soundFont());
 
         // Opened and started while the font still loads, as at start-up.
-        Channel music("snd/short.mid", true);
+        Channel music("snd/short.mid", m_sound->output(), true);
         music.Play();
+        m_sound->output().loadMusic();
         QTRY_COMPARE(music.Position(), music.Length());
         QCOMPARE(music.Mode(), ChannelMode::Stopped);
         // What the game's music loop does at the end: rewind and play.
@@ -73,7 +78,23 @@ private slots:
         // and the font is not loaded again.
         for (int game = 0; game < 3; ++game)
             QCOMPARE(errorOf([&] { music.Open(); }), failure);
-        QCOMPARE(SoundOutput::instance().musicSynths()->loadCount(), 1);
+        QCOMPARE(m_sound->synths()->loadCount(), 1);
+    }
+
+    // The font has already failed when the music opens (a slow start-up):
+    // the failed opening hands the failure back, and no later one loads it.
+    void fontFoundBrokenBeforeTheOpeningLoadsOnce()
+    {
+        m_sound.reset(); // one device at a time
+        m_sound = std::make_unique<SoundUnderTest>();
+        const QString failure = QStringLiteral("snd/short.mid: Cannot load the sound font %1")
+                                    .arg(SoundUnderTest::soundFont());
+        Channel music("snd/short.mid", m_sound->output());
+        // A broken font fails within milliseconds of the start of its load.
+        QTest::qWait(1000);
+        for (int game = 0; game < 4; ++game)
+            QCOMPARE(errorOf([&] { music.Open(); }), failure);
+        QCOMPARE(m_sound->synths()->loadCount(), 1);
     }
 };
 

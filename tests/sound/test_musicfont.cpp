@@ -8,6 +8,7 @@
 #include "files.h"
 #include "musicsynth.h"
 #include "soundfiles.h"
+#include "soundundertest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +52,8 @@ int capture(const QString &font)
         !QFile::copy(gameSound("music.mid"), folder.filePath("snd/music.mid")) ||
         !QFile::copy(font, folder.filePath("snd/music.sf2")) || !QDir::setCurrent(folder.path()))
         return 2;
-    Channel music("snd/music.mid", true);
+    SoundUnderTest sound;
+    Channel music("snd/music.mid", sound.output(), true);
     music.Play();
     return QTest::qWaitFor([] { return capturedEnough(qEnvironmentVariable("SDL_DISKAUDIOFILE")); },
                            60000)

@@ -4,12 +4,14 @@
 #include "channel.h"
 #include "files.h"
 #include "soundfiles.h"
-#include "soundoutput.h"
+#include "soundundertest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 #include <QThread>
 
 #include <cmath>
@@ -23,6 +25,7 @@ class TestOutput : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_folder;
+    std::unique_ptr<SoundUnderTest> m_sound;
 
     QString capturePath() const { return m_folder.filePath("captured.raw"); }
     qint64 capturedBytes() const { return QFileInfo(capturePath()).size(); }
@@ -59,7 +62,7 @@ private:
     // Plays the file to its end and returns the loudest sample it produced.
     int loudestWhilePlaying(const QString &fileName) const
     {
-        Channel channel(fileName, true);
+        Channel channel(fileName, m_sound->output(), true);
         const qint64 before = capturedBytes();
         channel.Play();
         channel.waitUntilStopped();
@@ -81,11 +84,12 @@ private slots:
         QVERIFY(QDir(m_folder.path()).mkdir("snd"));
         QVERIFY(QFile::copy(musicFont(), m_folder.filePath("snd/music.sf2")));
         QVERIFY(QDir::setCurrent(m_folder.path()));
+        m_sound = std::make_unique<SoundUnderTest>();
     }
 
     void silenceWhileNothingPlays()
     {
-        Channel idle(gameSound("Tear.wav"), true);
+        Channel idle(gameSound("Tear.wav"), m_sound->output(), true);
         QThread::msleep(200);
         QVERIFY2(capturedBytes() > 0, "the disk driver wrote nothing");
         QCOMPARE(loudestSince(0), 0);
@@ -124,7 +128,7 @@ private slots:
     {
         QFETCH(QString, fileName);
         QFETCH(int, fadeMs);
-        Channel channel(fileName, true);
+        Channel channel(fileName, m_sound->output(), true);
         const qint64 beforePlay = capturedBytes();
         channel.Play();
         QThread::msleep(300);
@@ -145,7 +149,7 @@ private slots:
     {
         constexpr int Frames = 44100 * 3 / 2;
         constexpr int Window = 4410; // 100 ms
-        Channel music(gameSound("music.mid"), true);
+        Channel music(gameSound("music.mid"), m_sound->output(), true);
         std::vector<std::vector<double>> loudness;
         for (int opening = 0; opening < 3; ++opening) {
             const qint64 before = capturedBytes();
@@ -188,8 +192,8 @@ private slots:
     // every opening.
     void effectAfterTheDeviceClosedComesOutWhole()
     {
-        const AudioDevice &device = SoundOutput::instance().device();
-        Channel tear(gameSound("Tear.wav"), true);
+        const AudioDevice &device = m_sound->device();
+        Channel tear(gameSound("Tear.wav"), m_sound->output(), true);
         const int frames = int(tear.Length() * 44100 / 1000) - 441; // all but the last 10 ms
         const qint64 wholeSound = 4 * qint64(frames);
         QTRY_VERIFY_WITH_TIMEOUT(device.isClosed(), 10000);

@@ -11,6 +11,7 @@
 #include "boardpicture.h"
 #include "gametestcase.h"
 #include "gamewindows.h"
+#include "soundoutput.h"
 #include "windowframe.h"
 
 #include <QAction>
@@ -467,7 +468,8 @@ namespace {
 int answerYes(const QString &folder, const QString &answer)
 {
     QDir::setCurrent(folder);
-    GameWindows windows;
+    SoundOutput silent(nullptr, nullptr);
+    GameWindows windows(silent);
     closeErrorBoxes();
     Form1->windowFrame().showWindow();
     menuItem(QStringLiteral("N2"))->trigger();

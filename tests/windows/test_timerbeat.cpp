@@ -2,6 +2,7 @@
 // has nothing to do.
 #include "channel.h"
 #include "soundfiles.h"
+#include "soundoutput.h"
 #include "timerbeat.h"
 
 #include <QSignalSpy>
@@ -122,7 +123,9 @@ private slots:
         // Long enough to be found playing however busy the machine is; short
         // where it must end.
         SoundFixtures::writeTone(path, state == QLatin1String("ended") ? 200 : 20000);
-        Channel channel(path, state != QLatin1String("closed"));
+        // Silent voices keep the tone's real time without any device.
+        SoundOutput silent(nullptr, nullptr);
+        Channel channel(path, silent, state != QLatin1String("closed"));
         if (state == QLatin1String("playing") || state == QLatin1String("stopped") ||
             state == QLatin1String("ended"))
             channel.Play();

@@ -7,6 +7,7 @@
 #include "gamewindows.h"
 #include "mothgauge.h"
 #include "playfield.h"
+#include "soundoutput.h"
 #include "windowframe.h"
 
 #include <QAction>
@@ -25,9 +26,13 @@ GameFixture::~GameFixture()
             delete widget;
 }
 
-bool GameFixture::start()
+bool GameFixture::start(SoundOutput *sound)
 {
-    m_windows = std::make_unique<GameWindows>();
+    if (!sound) {
+        m_silentSound = std::make_unique<SoundOutput>(nullptr, nullptr);
+        sound = m_silentSound.get();
+    }
+    m_windows = std::make_unique<GameWindows>(*sound);
     Form1->windowFrame().showWindow();
     return QTest::qWaitForWindowExposed(Form1);
 }

@@ -19,6 +19,7 @@ class PlayfieldControl;
 class QAction;
 class QLabel;
 class QMessageBox;
+class SoundOutput;
 
 class GameFixture
 {
@@ -34,8 +35,10 @@ public:
 
     // Builds the six windows in their start-up order and shows the main
     // window as the program does; false if it never showed. Error boxes of
-    // the start-up (a missing sound, say) stay up for the test to see.
-    bool start();
+    // the start-up (a missing sound, say) stay up for the test to see. The
+    // windows play through sound, or else through an output without a
+    // device, whose silent voices keep their sounds' real time.
+    bool start(SoundOutput *sound = nullptr);
 
     // A level's fame file in the folder.
     QString famePath(int level) const;
@@ -44,6 +47,7 @@ public:
     TestProgramFolder folder;
 
 private:
+    std::unique_ptr<SoundOutput> m_silentSound;
     std::unique_ptr<GameWindows> m_windows;
 };
 
