@@ -40,6 +40,7 @@ protected:
     void closeEvent(QCloseEvent *event) override; // the close query
 
 private:
+    // Event handlers, named after their control and event.
     void Button1Click();
     void Button2Click();
     void FormCloseQuery(bool &CanClose);
@@ -47,7 +48,11 @@ private:
     void Timer1Timer();
     void Timer2Timer();
     void FormCreate();
+    void buildLayout();
+    void showFrameOfTheBeat();
+    void restSoundLoopIfIdle();
 
+    // Controls.
     QLabel *StaticText1 = nullptr;
     QPushButton *Button1 = nullptr; // Начать заново
     QPushButton *Button2 = nullptr; // Выйти
@@ -56,10 +61,6 @@ private:
     QTimer *Timer1 = nullptr;                         // the game-over sound loop
     std::array<PictureLabel *, GoverFrames> Images{}; // Image1 .. Image7, the frames
     QTimer *Timer2 = nullptr;                         // the frame animation
-
-    void buildLayout();
-    void showFrameOfTheBeat();
-    void restSoundLoopIfIdle();
 
     TimerBeat *m_soundBeat = nullptr;
     TimerBeat *m_frameBeat = nullptr;
