@@ -186,9 +186,10 @@ void terminate(Bytes &to, const Table &table, std::size_t indexOffset, std::size
 
 } // namespace
 
-std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const PresetSet &played,
-                                       const PresetSet &silent)
+std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &full,
+                                       const PresetSet &played, const PresetSet &silent)
 {
+    const Bytes &b = full; // read by offset, as every helper above reads a font
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
         std::memcmp(b.data() + 8, "sfbk", 4) != 0)
         throw std::runtime_error("not a SoundFont 2 file");
