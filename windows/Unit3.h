@@ -43,6 +43,7 @@ protected:
     void closeEvent(QCloseEvent *event) override; // the close query
 
 private:
+    // Event handlers, named after their control and event.
     void Button1Click();
     void Button2Click();
     void FormCloseQuery(bool &CanClose);
@@ -50,7 +51,10 @@ private:
     void Timer1Timer();
     void Timer2Timer();
     void FormCreate();
+    void buildLayout();
+    void showFrameOfTheBeat();
 
+    // Controls.
     QLabel *StaticText1 = nullptr;
     QPushButton *Button1 = nullptr; // Начать заново
     QPushButton *Button2 = nullptr; // Выйти
@@ -59,9 +63,6 @@ private:
     QTimer *Timer1 = nullptr;                         // the game-over sound loop
     std::array<PictureLabel *, GoverFrames> Images{}; // Image1 .. Image7, the frames
     QTimer *Timer2 = nullptr;                         // the frame animation
-
-    void buildLayout();
-    void showFrameOfTheBeat();
 
     LoopedChannel *m_soundLoop = nullptr; // Timer1 and ambaplayer
     TimerBeat *m_frameBeat = nullptr;

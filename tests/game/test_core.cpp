@@ -67,7 +67,7 @@ private slots:
         const Board board = deal(3, random);
         QCOMPARE(Board::fromText(board.toText()), std::optional<Board>(board));
         QVERIFY(!Board::fromText("uuu\n").has_value());
-        QVERIFY(!Board::fromText(std::string(Rows * Columns, 'x')).has_value());
+        QVERIFY(!Board::fromText(std::string(std::size_t(Rows) * Columns, 'x')).has_value());
     }
 };
 

@@ -31,15 +31,16 @@ QImage programIcon(int size)
             const double dx = std::abs(gx - Centre);
             const double dy = std::abs(gy - Centre);
             QRgb colour = Green;
-            if (x < frame || y < frame || x >= size - frame || y >= size - frame)
-                colour = Black;
-            else if (dx * dx + dy * dy <= 3 * 3)
+            if (dx * dx + dy * dy <= 3 * 3)
                 colour = Blue;
             else if (dx <= 5.5 && dy <= 5.5)
                 colour = (dx > 4.5 || dy > 4.5) ? Black : Yellow;
             else if (dx + dy <= 13)
                 colour = Red;
             else if (dx + dy <= 15)
+                colour = Black;
+            // The frame lies over everything else at the icon's edge.
+            if (x < frame || y < frame || x >= size - frame || y >= size - frame)
                 colour = Black;
             icon.setPixel(x, y, colour);
         }

@@ -186,9 +186,10 @@ void terminate(Bytes &to, const Table &table, std::size_t indexOffset, std::size
 
 } // namespace
 
-std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const PresetSet &played,
-                                       const PresetSet &silent)
+std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &full,
+                                       const PresetSet &played, const PresetSet &silent)
 {
+    const Bytes &b = full; // read by offset, as every helper above reads a font
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
         std::memcmp(b.data() + 8, "sfbk", 4) != 0)
         throw std::runtime_error("not a SoundFont 2 file");
@@ -278,8 +279,10 @@ std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &b, const
     std::vector<std::uint32_t> movedTo;
     for (const auto &[from, to] : merged) {
         movedTo.push_back(std::uint32_t(smplOut.size() / 2));
-        smplOut.insert(smplOut.end(), b.begin() + long(smpl.data + 2 * from),
-                       b.begin() + long(smpl.data + 2 * to));
+        // Two bytes a sample, counted in size_t: a sample index past 2^31
+        // would wrap around in 32 bits.
+        smplOut.insert(smplOut.end(), b.begin() + long(smpl.data + 2 * std::size_t(from)),
+                       b.begin() + long(smpl.data + 2 * std::size_t(to)));
         if (sm24)
             sm24Out.insert(sm24Out.end(), b.begin() + long(sm24->data + from),
                            b.begin() + long(sm24->data + std::min<std::size_t>(to, sm24->size)));

@@ -11,5 +11,5 @@
 // data. The silent presets stay as names without zones, so selecting them
 // finds a preset that sounds nothing. Throws std::runtime_error on a font it
 // cannot read.
-std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &font,
+std::vector<std::uint8_t> cutSoundFont(const std::vector<std::uint8_t> &full,
                                        const PresetSet &played, const PresetSet &silent);
