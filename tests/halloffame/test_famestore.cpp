@@ -4,8 +4,8 @@
 // environment as the bytes they are. In a program folder of the test's own.
 #include "famefile.h"
 #include "famelock.h"
-#include "famesession.h"
 #include "fameplace.h"
+#include "famesession.h"
 #include "famestore.h"
 #include "fametables.h"
 #include "files.h"
@@ -222,7 +222,7 @@ private slots:
     void damagedOriginalsKept()
     {
         // Bigger than any earlier read limit, so a cut copy shows.
-        QByteArray first = "# не таблица\r\n" + QByteArray(3 * 1024 * 1024, 'x');
+        QByteArray first = "# не таблица\r\n" + QByteArray(qsizetype(3) * 1024 * 1024, 'x');
         QVERIFY(writeFile(table(3), first));
         FameOpening opening = FameFiles().open(QStringLiteral("3"));
         QVERIFY(fameDamageNotice(opening, 1, QStringLiteral("an empty line"))
@@ -298,9 +298,9 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(playerFolder()).constData(), 0775), 0);
         QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0664), 0);
         if (sharedByAcl)
-            QCOMPARE(QProcess::execute(QStringLiteral("setfacl"),
-                                       {QStringLiteral("-m"), QStringLiteral("u:nobody:rwx"),
-                                        playerFolder()}),
+            QCOMPARE(QProcess::execute(
+                         QStringLiteral("setfacl"),
+                         {QStringLiteral("-m"), QStringLiteral("u:nobody:rwx"), playerFolder()}),
                      0);
 
         const QString failure = openAndClose(3, true);

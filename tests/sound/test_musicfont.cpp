@@ -76,7 +76,7 @@ QByteArray renderedBackToBack(MusicSynth &music, int times)
         fluid_player_play(player);
         while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
             const qsizetype at = rendered.size();
-            rendered.resize(at + Frames * 4);
+            rendered.resize(at + qsizetype(Frames) * 4);
             char *frames = rendered.data() + at;
             fluid_synth_write_s16(music.synth(), Frames, frames, 0, 2, frames, 1, 2);
         }
@@ -152,7 +152,7 @@ private slots:
         const QByteArray expected = renderedBackToBack(*full, 2);
         const QByteArray rendered = renderedBackToBack(*game, 2);
         // Two playings of the two-minute music, not an early end.
-        QCOMPARE_GT(expected.size(), 2 * 120 * qint64(FramesPerSecond) * 4);
+        QCOMPARE_GT(expected.size(), qint64(2) * 120 * FramesPerSecond * 4);
         QCOMPARE(rendered.size(), expected.size());
         QVERIFY2(rendered == expected, "the music renders differently on the cut font");
     }

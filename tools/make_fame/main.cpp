@@ -60,7 +60,7 @@ FameTable levelTable(int level)
     std::array<qint64, FamePlaces> scores{};
     for (int place = 0; place < FamePlaces; ++place) {
         const int percentLeft = 55 - 4 * place + below(engine, 5) - 2;
-        scores[place] = 100 * (moths + pieces * percentLeft / 100);
+        scores[place] = qint64(100) * (moths + pieces * percentLeft / 100);
     }
     std::sort(scores.begin(), scores.end(), std::greater<>());
 

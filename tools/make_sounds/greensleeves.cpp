@@ -95,8 +95,8 @@ public:
         melody(m_flute, FluteChannel, bar + 16, Chorus);
         guitar(bar, VerseChords);
         guitar(bar + 16, ChorusChords);
-        m_midi.note(m_violin, (bar + 31) * Bar + 2 * Quarter, Quarter, ViolinChannel, keyOf("A4"),
-                    80);
+        m_midi.note(m_violin, long(bar + 31) * Bar + 2L * Quarter, Quarter, ViolinChannel,
+                    keyOf("A4"), 80);
 
         // Second time: violin, with cello and strings joining.
         bar += 32;
@@ -157,7 +157,7 @@ private:
             const std::string pitch = token.substr(0, colon);
             if (pitch != "r") {
                 // Stress the downbeat, and let long notes swell a little.
-                const int velocity = (tick == barStart ? 92 : 80) + (length >= 4 * Eighth ? 4 : 0);
+                const int velocity = (tick == barStart ? 92 : 80) + (length >= 4L * Eighth ? 4 : 0);
                 m_midi.note(track, tick, length - 12, channel, keyOf(pitch), velocity);
             }
             tick += length;
@@ -177,8 +177,8 @@ private:
                                 chord.bass + 19, chord.bass + 12 + chord.third};
             for (int step = 0; step < 6; ++step) {
                 const long length = step == 0 ? Bar : 2 * Eighth;
-                m_midi.note(m_guitar, bar * Bar + step * Eighth, length, GuitarChannel, keys[step],
-                            velocities[step]);
+                m_midi.note(m_guitar, long(bar) * Bar + long(step) * Eighth, length, GuitarChannel,
+                            keys[step], velocities[step]);
             }
         }
     }
@@ -205,7 +205,8 @@ private:
         const int keys[] = {chord.bass, chord.bass + 7, chord.bass + 12, chord.bass + 19,
                             chord.bass + 24 + chord.third};
         for (int i = 0; i < 5; ++i)
-            m_midi.note(m_guitar, bar * Bar + i * 30, Bar + Bar / 2, GuitarChannel, keys[i], 70);
+            m_midi.note(m_guitar, long(bar) * Bar + long(i) * 30, Bar + Bar / 2, GuitarChannel,
+                        keys[i], 70);
     }
 
     MidiWriter m_midi;
