@@ -56,7 +56,7 @@ void AudioDevice::start()
     // The game is a Qt program: SDL must not take over Ctrl+C and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Зибрунки");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!startPreferredDriver() && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         qWarning("No audio device (%s): the game plays without sound.", SDL_GetError());
         return;
     }
@@ -81,6 +81,22 @@ void AudioDevice::start()
     m_silentSpell->setSingleShot(true);
     m_silentSpell->setInterval(SilentSpellMs);
     QObject::connect(m_silentSpell.get(), &QTimer::timeout, [this] { closeAfterSilence(); });
+}
+
+// SDL's own PipeWire driver, where a PipeWire server runs: through
+// pipewire-pulse the same music costs the server's daemons about three times
+// what it costs the game, at no shorter delay (bench/README.md, "The sound on
+// PipeWire"). A driver the player names in SDL_AUDIODRIVER decides instead,
+// and without PipeWire SDL picks as it always does.
+bool AudioDevice::startPreferredDriver()
+{
+    if (!qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        return false;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+        return true;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return false;
 }
 
 bool AudioDevice::openMixer()

@@ -90,6 +90,7 @@ public:
 private:
     AudioDevice();
     void start();
+    bool startPreferredDriver();
     bool openMixer();
     void closeAfterSilence();
     void closeMixer();

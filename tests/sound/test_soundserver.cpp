@@ -276,9 +276,11 @@ private slots:
     void soundComesBackAfterEachRestart_data()
     {
         QTest::addColumn<QString>("driver");
-        // SDL's choice on a desktop (its PulseAudio driver through
-        // pipewire-pulse), and its own PipeWire driver.
-        QTest::newRow("default driver") << QString();
+        // The game's own choice (SDL's PipeWire driver where PipeWire runs),
+        // and each driver a player may name: SDL's PulseAudio driver through
+        // pipewire-pulse, and its PipeWire driver.
+        QTest::newRow("the game's choice") << QString();
+        QTest::newRow("pulseaudio driver") << QStringLiteral("pulseaudio");
         QTest::newRow("pipewire driver") << QStringLiteral("pipewire");
     }
     void soundComesBackAfterEachRestart()
