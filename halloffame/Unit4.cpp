@@ -9,10 +9,10 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -135,7 +135,7 @@ private:
 Ttopten::Ttopten(int level, QWidget *mainWindow)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowStaysOnTopHint),
-      m_mainWindow(mainWindow), m_session(m_tables, level)
+      m_session(m_tables, level)
 {
     topten = this;
     setObjectName(QStringLiteral("topten"));

@@ -39,6 +39,25 @@ public:
     // What the window shows: the table of the last opening, and the entry.
     const FameSession &session() const { return m_session; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Event handlers, named after their control and event.
+    void FormCreate(); // the opening step, at creation and at every showing
+    void Edit1KeyDown(int key);
+    void Button2Click();
+    void Button1Click(); // the closing step
+
+    void buildLayout();
+    void showDisplayedTable();
+    void setEntryControlsEnabled(bool enabled);
+    void endOfEntry();
+    void offerRetryOrLeave(const QString &message);
+    void leaveWithoutSaving();
+    void finishClosing();
+
     // Controls.
     QLabel *StaticText1 = nullptr;
     QLabel *levno = nullptr;
@@ -55,26 +74,6 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
 
-    // Event handlers, named after their control and event.
-    void FormCreate(); // the opening step, at creation and at every showing
-    void Edit1KeyDown(int key);
-    void Button2Click();
-    void Button1Click(); // the closing step
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void buildLayout();
-    void showDisplayedTable();
-    void setEntryControlsEnabled(bool enabled);
-    void endOfEntry();
-    void offerRetryOrLeave(const QString &message);
-    void leaveWithoutSaving();
-    void finishClosing();
-
-    QWidget *m_mainWindow;
     FameFiles m_tables;
     FameSession m_session; // holds the level whose table the next opening shows
     QPointer<QMessageBox> m_saveFailedBox;

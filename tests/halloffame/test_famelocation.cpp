@@ -74,9 +74,12 @@ class TestFameLocation : public QObject
         menuItem(QStringLiteral("N4"))->trigger();
     }
 
-    void closeWindow() { QTest::mouseClick(topten->Button1, Qt::LeftButton); }
+    void closeWindow() { QTest::mouseClick(fameCloseButton(), Qt::LeftButton); }
 
-    QStringList shownNames() const { return topten->names->toPlainText().split(u'\n'); }
+    QStringList shownNames() const
+    {
+        return fameColumn(QStringLiteral("names"))->toPlainText().split(u'\n');
+    }
 
 private slots:
     void initTestCase()

@@ -70,7 +70,7 @@ class TestFameRoot : public QObject
 
     void start() { QVERIFY(m_game->start()); }
 
-    void closeWindow() { QTest::mouseClick(topten->Button1, Qt::LeftButton); }
+    void closeWindow() { QTest::mouseClick(fameCloseButton(), Qt::LeftButton); }
 
     void retry()
     {
@@ -150,7 +150,8 @@ private slots:
         QVERIFY(box);
         // The message names what is in the way, and why.
         const QString cause =
-            planted == u"folder" ? QStringLiteral("the folder %1 belongs to another user").arg(folder)
+            planted == u"folder"
+                ? QStringLiteral("the folder %1 belongs to another user").arg(folder)
             : planted == u"file"
                 ? QStringLiteral("a link, or a file or folder of another user, is in its way")
                 : QStringLiteral("%1 is a link of another user").arg(copy);
@@ -196,8 +197,10 @@ private slots:
     {
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("full") << "full" << "the disk is full";
-        QTest::newRow("read-only") << "read-only" << "the disk is mounted read-only";
+        QTest::newRow("full") << "full"
+                              << "the disk is full";
+        QTest::newRow("read-only") << "read-only"
+                                   << "the disk is mounted read-only";
     }
     void diskRefuses()
     {
@@ -219,8 +222,8 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(dataHome + QStringLiteral("/zibrunki"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QVERIFY(QFile::setPermissions(folder,
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QByteArray before = windows1251(tableLines(5, QStringLiteral("Свой")));
         QVERIFY(writeFile(copy, before));
         const QString filler = dataHome + QStringLiteral("/filler");
@@ -248,7 +251,8 @@ private slots:
             QVERIFY(mount({"-o", "remount,rw", dataHome}));
         retry();
         QVERIFY(!onlyBox(QStringLiteral("saveFailedBox")));
-        QCOMPARE(fileBytes(copy), windows1251(withNewBest(tableLines(5, QStringLiteral("Свой")), 5)));
+        QCOMPARE(fileBytes(copy),
+                 windows1251(withNewBest(tableLines(5, QStringLiteral("Свой")), 5)));
         m_game.reset();
         QProcess unmount;
         unmount.start(QStringLiteral("umount"), {dataHome});

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit4.h"
 #include "activewindow.h"
+#include "fameentry.h"
 #include "famelock.h"
 #include "files.h"
 #include "filesizelimit.h"
@@ -13,13 +14,13 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFrame>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <csignal>
@@ -112,21 +113,22 @@ class TestFameWindow : public QObject
 
     bool entryControlsEnabled() const
     {
-        const bool enabled = topten->Edit1->isEnabled();
-        if (topten->StaticText2->isEnabled() != enabled || topten->Button2->isEnabled() != enabled)
+        const bool enabled = fameNameField()->isEnabled();
+        if (fameLabel(QStringLiteral("StaticText2"))->isEnabled() != enabled ||
+            fameOkButton()->isEnabled() != enabled)
             qFatal("the entry controls are not enabled together");
         return enabled;
     }
 
-    void closeWindow() { QTest::mouseClick(topten->Button1, Qt::LeftButton); }
+    void closeWindow() { QTest::mouseClick(fameCloseButton(), Qt::LeftButton); }
 
     // A won game at level 2 with 2000 points, entered as "Вася": place 1 of
     // the example file.
     void enterVasyaAtLevel2()
     {
         openAfterWin(2, QStringLiteral("2000"));
-        type(topten->Edit1, QStringLiteral("Вася"));
-        QTest::mouseClick(topten->Button2, Qt::LeftButton);
+        type(fameNameField(), QStringLiteral("Вася"));
+        QTest::mouseClick(fameOkButton(), Qt::LeftButton);
     }
     static QStringList withVasyaFirst(const QStringList &lines)
     {
@@ -220,17 +222,22 @@ private slots:
         // The levels of the places are held but never shown.
         QCOMPARE(topten->findChildren<QPlainTextEdit *>().size(), 3);
 
-        QCOMPARE(topten->StaticText1->font().pixelSize(), 24);
-        QVERIFY(topten->StaticText1->font().bold());
-        QCOMPARE(topten->levno->font().families(), topten->StaticText1->font().families());
-        QCOMPARE(topten->levno->font().pixelSize(), 24);
-        QVERIFY(topten->levno->font().bold());
-        QCOMPARE(topten->levno->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        QCOMPARE(fameLabel(QStringLiteral("StaticText1"))->font().pixelSize(), 24);
+        QVERIFY(fameLabel(QStringLiteral("StaticText1"))->font().bold());
+        QCOMPARE(fameLabel(QStringLiteral("levno"))->font().families(),
+                 fameLabel(QStringLiteral("StaticText1"))->font().families());
+        QCOMPARE(fameLabel(QStringLiteral("levno"))->font().pixelSize(), 24);
+        QVERIFY(fameLabel(QStringLiteral("levno"))->font().bold());
+        QCOMPARE(fameLabel(QStringLiteral("levno"))->palette().color(QPalette::WindowText),
+                 QColor(Qt::blue));
         // Whole in their boxes, however wide the face: the letters narrow.
-        for (QLabel *title : {topten->StaticText1, topten->levno})
+        for (QLabel *title :
+             {fameLabel(QStringLiteral("StaticText1")), fameLabel(QStringLiteral("levno"))})
             QVERIFY2(QFontMetrics(title->font()).horizontalAdvance(title->text()) <= title->width(),
                      qPrintable(title->text()));
-        for (QPlainTextEdit *column : {topten->Memo1, topten->names, topten->points}) {
+        for (QPlainTextEdit *column :
+             {fameColumn(QStringLiteral("Memo1")), fameColumn(QStringLiteral("names")),
+              fameColumn(QStringLiteral("points"))}) {
             QVERIFY(column->isReadOnly());
             QVERIFY(!column->isEnabled());
             QCOMPARE(column->focusPolicy(), Qt::NoFocus);
@@ -242,9 +249,10 @@ private slots:
             QCOMPARE(column->palette().color(QPalette::Disabled, QPalette::Text),
                      QColor(Qt::black));
         }
-        QCOMPARE(topten->Memo1->document()->defaultTextOption().alignment(), Qt::AlignRight);
-        QCOMPARE(topten->Edit1->maxLength(), 15);
-        for (QPushButton *button : {topten->Button1, topten->Button2})
+        QCOMPARE(fameColumn(QStringLiteral("Memo1"))->document()->defaultTextOption().alignment(),
+                 Qt::AlignRight);
+        QCOMPARE(fameNameField()->maxLength(), 15);
+        for (QPushButton *button : {fameCloseButton(), fameOkButton()})
             QVERIFY(!button->isDefault() && !button->autoDefault());
     }
 
@@ -253,15 +261,15 @@ private slots:
         start();
         openAfterWin(3, QStringLiteral("100000"));
         QVERIFY(waitUntilActive(topten));
-        topten->Edit1->setFocus();
-        type(topten->Edit1, QStringLiteral("Вася"));
+        fameNameField()->setFocus();
+        type(fameNameField(), QStringLiteral("Вася"));
         QTest::keyClick(topten, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), topten->Button2);
+        QCOMPARE(QApplication::focusWidget(), fameOkButton());
         QTest::keyClick(topten, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), topten->Button1);
+        QCOMPARE(QApplication::focusWidget(), fameCloseButton());
         QTest::keyClick(topten, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), topten->Edit1);
-        QVERIFY(!topten->Edit1->hasSelectedText());
+        QCOMPARE(QApplication::focusWidget(), fameNameField());
+        QVERIFY(!fameNameField()->hasSelectedText());
     }
 
     // Win after win in one run, with a view from the menu between them: each
@@ -277,7 +285,7 @@ private slots:
             openAfterWin(3, QString::number(score));
             QVERIFY(entryControlsEnabled());
             QTRY_COMPARE(QApplication::activeWindow(), topten);
-            QCOMPARE(QApplication::focusWidget(), topten->Edit1);
+            QCOMPARE(QApplication::focusWidget(), fameNameField());
             type(QApplication::focusWidget(), player);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QVERIFY(!entryControlsEnabled());
@@ -315,13 +323,14 @@ private slots:
         }
         for (const int level : {first, second}) {
             openFromMenu(level);
-            QCOMPARE(topten->levno->text(), QStringLiteral("( уровень %1 )").arg(level));
+            QCOMPARE(fameLabel(QStringLiteral("levno"))->text(),
+                     QStringLiteral("( уровень %1 )").arg(level));
             QCOMPARE(topten->session().fameFile(), QStringLiteral("fame/fame%1").arg(level));
-            const QStringList names = linesOf(topten->names);
+            const QStringList names = linesOf(fameColumn(QStringLiteral("names")));
             QCOMPARE(names.size(), 10);
             QCOMPARE(names[0], QStringLiteral("L%1 ").arg(level) + exampleName(1));
             QCOMPARE(names[9], exampleName(10));
-            QCOMPARE(linesOf(topten->points), ExamplePoints);
+            QCOMPARE(linesOf(fameColumn(QStringLiteral("points"))), ExamplePoints);
             QCOMPARE(levelsHeld(), QStringList(10, QString::number(level)));
             QVERIFY(errorBoxTexts().isEmpty());
             closeWindow();
@@ -403,22 +412,22 @@ private slots:
         openAfterWin(3, QStringLiteral("950"));
         QVERIFY(entryControlsEnabled());
 
-        type(topten->Edit1, typed);
-        QCOMPARE(topten->Edit1->text(), typed);
+        type(fameNameField(), typed);
+        QCOMPARE(fameNameField()->text(), typed);
         if (way == u"OK")
-            QTest::mouseClick(topten->Button2, Qt::LeftButton);
+            QTest::mouseClick(fameOkButton(), Qt::LeftButton);
         else if (way == u"Enter")
-            QTest::keyClick(topten->Edit1, Qt::Key_Return);
+            QTest::keyClick(fameNameField(), Qt::Key_Return);
         else if (way == u"Shift+Enter")
-            QTest::keyClick(topten->Edit1, Qt::Key_Return, Qt::ShiftModifier);
+            QTest::keyClick(fameNameField(), Qt::Key_Return, Qt::ShiftModifier);
         else
-            QTest::keyClick(topten->Edit1, Qt::Key_Enter, Qt::KeypadModifier);
+            QTest::keyClick(fameNameField(), Qt::Key_Enter, Qt::KeypadModifier);
 
-        QStringList names = linesOf(topten->names);
+        QStringList names = linesOf(fameColumn(QStringLiteral("names")));
         QCOMPARE(names[1], shown);
         QCOMPARE(names[2], exampleName(2)); // pushed down by the new place 2
-        QCOMPARE(linesOf(topten->points)[1], QStringLiteral("950"));
-        QCOMPARE(topten->Edit1->text(), QString());
+        QCOMPARE(linesOf(fameColumn(QStringLiteral("points")))[1], QStringLiteral("950"));
+        QCOMPARE(fameNameField()->text(), QString());
         QVERIFY(!entryControlsEnabled());
 
         closeWindow();
@@ -430,7 +439,7 @@ private slots:
         QCOMPARE(fameBytes(3), windows1251(expected));
 
         openFromMenu(3);
-        QCOMPARE(linesOf(topten->names)[1], saved);
+        QCOMPARE(linesOf(fameColumn(QStringLiteral("names")))[1], saved);
     }
 
     void nameField_data()
@@ -475,9 +484,9 @@ private slots:
         start();
         writeFame(3, windows1251(exampleLines(3)));
         openAfterWin(3, QStringLiteral("300"));
-        topten->Edit1->setText(QStringLiteral("Ва\r\nс\tя中"));
-        QTest::keyClick(topten->Edit1, Qt::Key_Return);
-        QCOMPARE(linesOf(topten->names)[9], QStringLiteral("Вася"));
+        fameNameField()->setText(QStringLiteral("Ва\r\nс\tя中"));
+        QTest::keyClick(fameNameField(), Qt::Key_Return);
+        QCOMPARE(linesOf(fameColumn(QStringLiteral("names")))[9], QStringLiteral("Вася"));
         closeWindow();
         QVERIFY(fameBytes(3).endsWith(windows1251({QStringLiteral("Вася®3®300®")})));
     }
@@ -507,14 +516,16 @@ private slots:
 
         openAfterWin(4, QStringLiteral("100"));
         QCOMPARE(errorBoxTexts(), QStringList{QStringLiteral("Cannot open file fame/fame4.")});
-        QCOMPARE(topten->levno->text(), QStringLiteral("( уровень 4 )"));
-        QCOMPARE(linesOf(topten->names), QStringList(10, QStringLiteral("Аноним")));
-        QCOMPARE(linesOf(topten->points), QStringList(10, QStringLiteral("0")));
+        QCOMPARE(fameLabel(QStringLiteral("levno"))->text(), QStringLiteral("( уровень 4 )"));
+        QCOMPARE(linesOf(fameColumn(QStringLiteral("names"))),
+                 QStringList(10, QStringLiteral("Аноним")));
+        QCOMPARE(linesOf(fameColumn(QStringLiteral("points"))),
+                 QStringList(10, QStringLiteral("0")));
         QCOMPARE(levelsHeld(), QStringList(10, QStringLiteral("4")));
         QVERIFY(entryControlsEnabled());
 
-        type(topten->Edit1, QStringLiteral("Вася"));
-        QTest::mouseClick(topten->Button2, Qt::LeftButton);
+        type(fameNameField(), QStringLiteral("Вася"));
+        QTest::mouseClick(fameOkButton(), Qt::LeftButton);
         closeWindow();
         QStringList expected(10, QStringLiteral("Аноним®4®0®"));
         expected[0] = QStringLiteral("Вася®4®100®");
@@ -544,11 +555,12 @@ private slots:
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].contains(u"fame/fame6") && texts[0].contains(u"line 4"),
                  qPrintable(texts[0]));
-        QCOMPARE(linesOf(topten->names),
+        QCOMPARE(linesOf(fameColumn(QStringLiteral("names"))),
                  (QStringList{exampleName(1), exampleName(2), exampleName(3), exampleName(5),
                               exampleName(6), exampleName(8), exampleName(9), exampleName(10),
                               "Аноним", "Аноним"}));
-        QCOMPARE(linesOf(topten->points).mid(7), (QStringList{"300", "0", "0"}));
+        QCOMPARE(linesOf(fameColumn(QStringLiteral("points"))).mid(7),
+                 (QStringList{"300", "0", "0"}));
 
         closeWindow();
         for (QMessageBox *box : visibleBoxes(QStringLiteral("errorBox")))
@@ -593,7 +605,7 @@ private slots:
             QVERIFY(errorBoxTexts()[0].contains(u"fame6.damaged"));
             expected.last() = QStringLiteral("Аноним®6®0®");
         }
-        QCOMPARE(linesOf(topten->names)[0], exampleName(1));
+        QCOMPARE(linesOf(fameColumn(QStringLiteral("names")))[0], exampleName(1));
         closeWindow();
         QVERIFY(!topten->isVisible());
         QCOMPARE(fameBytes(6), windows1251(expected));
@@ -674,7 +686,7 @@ private slots:
 
         // The next opening, and its closing, start from that file.
         openFromMenu(2);
-        QCOMPARE(linesOf(topten->names)[0], QStringLiteral("Петя"));
+        QCOMPARE(linesOf(fameColumn(QStringLiteral("names")))[0], QStringLiteral("Петя"));
         closeWindow();
         QCOMPARE(fameBytes(2), windows1251(expected));
     }
@@ -743,8 +755,8 @@ private slots:
         start();
         writeFame(2, windows1251(exampleLines(2)));
         openAfterWin(2, QStringLiteral("2000"));
-        type(topten->Edit1, QStringLiteral("Вася"));
-        QTest::mouseClick(topten->Button2, Qt::LeftButton);
+        type(fameNameField(), QStringLiteral("Вася"));
+        QTest::mouseClick(fameOkButton(), Qt::LeftButton);
 
         // Root writes into any folder whatever its mode, so the folders are
         // replaced by plain files, which nobody can write into: fame/, and

@@ -5,6 +5,7 @@
 #include "Unit4.h"
 #include "boardpicture.h"
 #include "channel.h"
+#include "fameentry.h"
 #include "files.h"
 #include "gamefixture.h"
 #include "mothgauge.h"
@@ -542,10 +543,10 @@ private slots:
                  !won); // only a loss can be stepped back
         if (!won)
             return;
-        QCOMPARE(topten->levno->text(), QStringLiteral("( уровень 0 )"));
+        QCOMPARE(fameLabel(QStringLiteral("levno"))->text(), QStringLiteral("( уровень 0 )"));
         // Back from the hall of fame the window takes the menus again, but
         // the swept board takes no more presses until a new game.
-        QTest::mouseClick(topten->Button1, Qt::LeftButton);
+        QTest::mouseClick(fameCloseButton(), Qt::LeftButton);
         QVERIFY(Form1->isEnabled());
         QVERIFY(!playfield()->isEnabled());
     }

@@ -11,6 +11,7 @@
 #include "Unit6.h"
 #include "Unit7.h"
 #include "activewindow.h"
+#include "fameentry.h"
 #include "gamefixture.h"
 #include "gametestcase.h"
 #include "namefield.h"
@@ -270,7 +271,7 @@ private slots:
         else
             trigger(QStringLiteral("N4"));
         QVERIFY(topten->isVisible());
-        QCOMPARE(topten->Edit1->isEnabled(), entry);
+        QCOMPARE(fameNameField()->isEnabled(), entry);
 
         for (int request = 0; request < 2; ++request) {
             if (throughPlatform)
@@ -280,7 +281,7 @@ private slots:
             QApplication::processEvents();
             QVERIFY(topten->isVisible());
             QVERIFY(!Form1->isEnabled());
-            QCOMPARE(topten->Edit1->isEnabled(), entry);
+            QCOMPARE(fameNameField()->isEnabled(), entry);
             QCOMPARE(topten->session().fameEntryPending(), entry);
         }
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -288,10 +289,10 @@ private slots:
         file.close();
 
         if (entry) {
-            topten->Edit1->setText(QStringLiteral("Вася"));
-            QTest::mouseClick(topten->Button2, Qt::LeftButton);
+            fameNameField()->setText(QStringLiteral("Вася"));
+            QTest::mouseClick(fameOkButton(), Qt::LeftButton);
         }
-        QTest::mouseClick(topten->Button1, Qt::LeftButton);
+        QTest::mouseClick(fameCloseButton(), Qt::LeftButton);
         QVERIFY(!topten->isVisible());
         QVERIFY(Form1->isEnabled());
         QVERIFY(file.open(QIODevice::ReadOnly));
