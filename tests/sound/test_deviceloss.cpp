@@ -51,24 +51,13 @@ private:
     // The loudest sample in the device's file from byte offset `from` on.
     int loudestSince(qint64 from) const
     {
-        QFile file(capturePath());
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(from & ~qint64(3)))
-            return -1;
-        const QByteArray bytes = file.readAll();
-        const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData());
-        int loudest = 0;
-        for (qsizetype i = 0; i < bytes.size() / 2; ++i)
-            loudest = std::max(loudest, std::abs(int(samples[i])));
-        return loudest;
+        return SoundFixtures::loudestSample(capturePath(), from);
     }
     qint64 capturedBytes() const { return QFileInfo(capturePath()).size(); }
 
     // Waits until the device has gone on its own, as it does under a
     // running game: SDL tells only its status, which the device looks at.
-    void waitForTheLoss()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(device().isLost(), 5000);
-    }
+    void waitForTheLoss() { QTRY_VERIFY_WITH_TIMEOUT(device().isLost(), 5000); }
 
 private slots:
     void initTestCase()
@@ -136,16 +125,17 @@ private slots:
         Channel music("snd/short.mid", m_sound->output(), true);
         QObject window;
         int refusals = 0;
-        auto *loop = new LoopedChannel(&window, &music, "loop", std::chrono::milliseconds(100), [&] {
-            if (music.Position() != music.Length())
-                return;
-            music.Rewind();
-            try {
-                music.Play();
-            } catch (const SoundDeviceLost &) {
-                ++refusals;
-            }
-        });
+        auto *loop =
+            new LoopedChannel(&window, &music, "loop", std::chrono::milliseconds(100), [&] {
+                if (music.Position() != music.Length())
+                    return;
+                music.Rewind();
+                try {
+                    music.Play();
+                } catch (const SoundDeviceLost &) {
+                    ++refusals;
+                }
+            });
         loop->start();
         music.Play();
         startOutage();

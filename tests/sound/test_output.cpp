@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 #include <QThread>
+#include <memory>
 
 #include <cmath>
 #include <cstdlib>
@@ -33,15 +33,7 @@ private:
     // The loudest sample written to the device from byte offset `from` on.
     int loudestSince(qint64 from) const
     {
-        QFile file(capturePath());
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(from & ~qint64(3)))
-            return -1;
-        const QByteArray bytes = file.readAll();
-        const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData());
-        int loudest = 0;
-        for (qsizetype i = 0; i < bytes.size() / 2; ++i)
-            loudest = std::max(loudest, std::abs(int(samples[i])));
-        return loudest;
+        return SoundFixtures::loudestSample(capturePath(), from);
     }
 
     // The first `frames` stereo frames written from byte offset `from` on,

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace SoundFixtures {
 
@@ -40,11 +42,11 @@ QByteArray shortMusic(int trackCount)
                                  "83 60 FF 51 03 03 D0 90" // at 480: 250000
                                  "83 60 FF 2F 00");        // end at 960
     // The music's font holds only the music's instruments.
-    const QByteArray guitar = hex("00 C0 18"                // nylon guitar
-                                  "00 90 45 64"             // A4 on
-                                  "83 60 45 00"             // at 480 off, running status
-                                  "00 48 64"                // C5 on
-                                  "83 60 80 48 40"          // at 960 off
+    const QByteArray guitar = hex("00 C0 18"       // nylon guitar
+                                  "00 90 45 64"    // A4 on
+                                  "83 60 45 00"    // at 480 off, running status
+                                  "00 48 64"       // C5 on
+                                  "83 60 80 48 40" // at 960 off
                                   "00 FF 2F 00");
     QList<QByteArray> tracks{tempo};
     for (int empty = 2; empty < trackCount; ++empty)
@@ -130,6 +132,19 @@ QString errorOf(const std::function<void()> &call)
         return QString::fromStdString(error.what());
     }
     return QStringLiteral("(no error)");
+}
+
+int loudestSample(const QString &capture, qint64 from)
+{
+    QFile file(capture);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from & ~qint64(3)))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData());
+    int loudest = 0;
+    for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+        loudest = std::max(loudest, std::abs(int(samples[i])));
+    return loudest;
 }
 
 } // namespace SoundFixtures

@@ -31,6 +31,10 @@ QByteArray brokenFont();
 // quickly in a test.
 void writeTone(const QString &path, int milliseconds);
 
+// The loudest 16-bit sample of a capture of SDL's disk driver from byte
+// offset `from` on (taken back to a whole stereo frame); -1 when unreadable.
+int loudestSample(const QString &capture, qint64 from);
+
 // The ChannelError text the call throws, or "(no error)".
 QString errorOf(const std::function<void()> &call);
 
