@@ -73,11 +73,6 @@ QString fameFilePath(const QString &levelDigits)
     return QStringLiteral("fame/fame") + levelDigits;
 }
 
-QString cannotOpenMessage(const QString &path)
-{
-    return QStringLiteral("Cannot open file %1").arg(path);
-}
-
 QString decodeFameText(QByteArrayView bytes)
 {
     const QByteArrayView table = tableBytes(bytes);
@@ -168,13 +163,8 @@ FameReading tableFromFameLines(const QStringList &lines, const QString &levelDig
 
 FameReading readFameTable(QByteArrayView bytes, const QString &levelDigits)
 {
-    if (bytes.size() <= FameFileByteLimit)
-        return tableFromFameLines(splitFameLines(decodeFameText(bytes)), levelDigits);
-    FameReading reading;
-    reading.table = defaultFameTable(levelDigits);
-    reading.points.fill(0);
-    reading.damage = FameDamage{0, QStringLiteral("larger than ten rows can be")};
-    return reading;
+    return tableFromFameLines(splitFameLines(decodeFameText(bytes.first(std::min(bytes.size(), FameReadBudget)))),
+                              levelDigits);
 }
 
 QStringList fameLines(const FameTable &table)

@@ -13,8 +13,6 @@
 // "fame/fame" followed by the level's digits, relative to the program folder.
 QString fameFilePath(const QString &levelDigits);
 
-QString cannotOpenMessage(const QString &path); // "Cannot open file ..."
-
 // ---- Reading ---------------------------------------------------------------
 
 // The longest line a row can be: the longest name the entry field takes,
@@ -22,9 +20,10 @@ QString cannotOpenMessage(const QString &path); // "Cannot open file ..."
 // digits; a hand-edited one may have a blank), and the three separators.
 inline constexpr int FameLineLimit = FameNameMaxLength + 20 + 20 + 3;
 // The most bytes ten such rows take in either encoding (UTF-8 needs up to
-// three bytes for a character of the code page), with their line ends. A
-// larger file is damaged as a whole, and no more of it is ever read.
-inline constexpr qint64 FameFileByteLimit = qint64(FamePlaces) * (3 * FameLineLimit + 2);
+// three bytes for a character of the code page), with their line ends: no
+// more of a file is ever read, whatever follows, so a table of any size
+// costs the same. A line it cuts short was longer than a row anyway.
+inline constexpr qint64 FameReadBudget = qint64(FamePlaces) * (3 * FameLineLimit + 2);
 
 // The first ten lines, the only ones a table uses, as text, each line in
 // its own encoding: UTF-8 when the line is valid UTF-8, as a text editor
@@ -44,7 +43,7 @@ bool isWellFormedFameField(const QString &field);
 // The first place where a file leaves the format (line counted from 1).
 struct FameDamage
 {
-    int line = 0; // 0: the file as a whole
+    int line = 0;
     QString what;
 };
 
@@ -61,8 +60,8 @@ struct FameReading
 // rows of the level in place of the bad or missing ones.
 FameReading tableFromFameLines(const QStringList &lines, const QString &levelDigits);
 
-// The file's bytes as a table: a file larger than FameFileByteLimit is
-// damaged as a whole and gives the default rows.
+// The table in the file's first bytes (up to FameReadBudget of them): only
+// its first ten lines are read.
 FameReading readFameTable(QByteArrayView bytes, const QString &levelDigits);
 
 // ---- Writing ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -57,7 +58,11 @@ QByteArray playerFameFolder()
     if (dataHome.startsWith('/'))
         return dataHome + "/zibrunki/fame";
     const QByteArray home = qgetenv("HOME");
-    if (!home.startsWith('/') || home.count('/') == home.size())
+    // "/." and "/home/.." are the root folder too, once resolved.
+    int depth = 0;
+    for (const QByteArray &part : home.split('/'))
+        depth = part == ".." ? std::max(depth - 1, 0) : depth + int(!part.isEmpty() && part != ".");
+    if (!home.startsWith('/') || depth == 0)
         return {};
     return home + "/.local/share/zibrunki/fame";
 }

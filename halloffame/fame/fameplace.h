@@ -30,7 +30,8 @@ QByteArray gameFameFile(const QString &levelDigits);
 // "zibrunki/fame" in the player's data folder: $XDG_DATA_HOME when it is an
 // absolute path, else $HOME/.local/share. The variables' bytes are taken as
 // they are, whatever their encoding. Empty without a usable home (HOME
-// unset, relative, or the root folder): nothing is written outside a home.
+// unset, relative, or the root folder once "." and ".." are resolved):
+// nothing is written outside a home.
 QByteArray playerFameFolder();
 
 // Beside the program when no `installed` marker is there, the way to fame/

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -56,6 +55,16 @@ bool writeAndSync(Descriptor file, const QByteArray &bytes)
     return written;
 }
 
+// The replaced table's group first, as a change of group clears the set-id
+// bits, then its mode; only on the new file this save made.
+bool keepRights(int file, const SavedRights &rights)
+{
+    mode_t mode = rights.mode;
+    if (::fchown(file, uid_t(-1), *rights.group) != 0)
+        mode &= ~mode_t(S_IRWXG);
+    return ::fchmod(file, mode) == 0;
+}
+
 } // namespace
 
 FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool onlyTheUsersOwn)
@@ -84,6 +93,7 @@ FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool 
         return read;
     }
     read.rights = status.st_mode & 0777;
+    read.group = status.st_gid;
     read.nobodyElseWrites = nobodyElseWrites(file.get());
     char buffer[64 * 1024];
     while (read.bytes.size() < limit) {
@@ -104,43 +114,10 @@ FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool 
         read.bytes.append(buffer, got);
     }
     read.state = FileState::Read;
-    read.file = std::move(file);
     return read;
 }
 
-bool copyWholeFile(int from, int folder, const QByteArray &name, mode_t rights)
-{
-    Descriptor file = createNew(folder, name, rights);
-    if (!file.valid())
-        return false;
-    bool copied = ::fchmod(file.get(), rights) == 0;
-    char buffer[64 * 1024];
-    for (off_t at = 0; copied;) {
-        const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            copied = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; copied && done < got;) {
-            const ssize_t written = ::write(file.get(), buffer + done, size_t(got - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            copied = written > 0;
-            done += std::max<ssize_t>(written, 0);
-        }
-        at += got;
-    }
-    const int error = errno;
-    if (copied && ::fsync(file.get()) == 0 && ::close(file.release()) == 0)
-        return true;
-    ::unlinkat(folder, name.constData(), 0);
-    errno = error;
-    return false;
-}
-
-void removeDeadSavesTemporaries(int folder, const QByteArray &name)
+void removeSavesTemporaries(int folder, const QByteArray &name)
 {
     const QByteArray prefix = name + ".saving-";
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -151,15 +128,8 @@ void removeDeadSavesTemporaries(int folder, const QByteArray &name)
         return;
     }
     while (const dirent *entry = ::readdir(entries)) {
-        const QByteArray found(entry->d_name);
-        if (!found.startsWith(prefix))
-            continue;
-        bool number = false;
-        const qint64 process = found.mid(prefix.size()).toLongLong(&number);
-        // EPERM: a process of another user lives under that number.
-        if (number && process > 0 && process != ::getpid() && ::kill(pid_t(process), 0) != 0 &&
-            errno == ESRCH)
-            ::unlinkat(folder, found.constData(), 0);
+        if (QByteArrayView(entry->d_name).startsWith(prefix))
+            ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(entries);
 }
@@ -223,21 +193,21 @@ FameLock::~FameLock()
         ::unlinkat(m_folder, m_name.constData(), 0);
 }
 
-bool replaceFile(int folder, const QByteArray &name, const QByteArray &bytes, mode_t rights)
+bool replaceFile(int folder, const QByteArray &name, const QByteArray &bytes,
+                 const SavedRights &rights, const QByteArray &keepOldAs)
 {
     const QByteArray temporary = name + ".saving-" + QByteArray::number(::getpid());
-    Descriptor file = createNew(folder, temporary, 0666 & rights);
-    if (!file.valid() && errno == EEXIST) {
-        // Left by a save of this process number that died; the caller holds
-        // the table's lock, so no living save owns it.
-        ::unlinkat(folder, temporary.constData(), 0);
-        file = createNew(folder, temporary, 0666 & rights);
-    }
+    Descriptor file = createNew(folder, temporary, rights.mode);
     if (!file.valid())
         return false;
-    if (!writeAndSync(std::move(file), bytes) ||
-        ::renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
+    const bool ready = (!rights.group || keepRights(file.get(), rights)) &&
+                      writeAndSync(std::move(file), bytes) &&
+                      (keepOldAs.isEmpty() ||
+                       ::renameat(folder, name.constData(), folder, keepOldAs.constData()) == 0);
+    if (!ready || ::renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
         const int error = errno; // the cause the player is told, not the clean-up's
+        if (ready && !keepOldAs.isEmpty())
+            ::renameat(folder, keepOldAs.constData(), folder, name.constData());
         ::unlinkat(folder, temporary.constData(), 0);
         errno = error;
         return false;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <chrono>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -27,9 +28,9 @@ struct FileRead
     FileState state = FileState::Missing;
     QByteArray bytes; // the first `limit` bytes, when read
     mode_t rights = 0;
+    gid_t group = 0;
     bool nobodyElseWrites = false;
-    int error = 0;   // errno of a failure
-    Descriptor file; // still open, when read, for a copy of the whole
+    int error = 0; // errno of a failure
 };
 
 // Reads a regular file in the folder: opened without following a link and
@@ -37,13 +38,9 @@ struct FileRead
 // on. With onlyTheUsersOwn, a file of another user is refused too.
 FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool onlyTheUsersOwn);
 
-// Copies the whole open file, however long, into a new file of the folder
-// with exactly these rights; never over an existing file. errno on failure.
-bool copyWholeFile(int from, int folder, const QByteArray &name, mode_t rights);
-
-// Removes the temporaries "NAME.saving-PID" of saves whose process is gone;
-// the caller holds the table's lock, so no living save of it owns one.
-void removeDeadSavesTemporaries(int folder, const QByteArray &name);
+// Removes every temporary "NAME.saving-PID": the caller holds the table's
+// lock, so they are all left by saves that died.
+void removeSavesTemporaries(int folder, const QByteArray &name);
 
 enum class LockState
 {
@@ -77,8 +74,19 @@ private:
     int m_error = 0;
 };
 
+// The rights a saved table gets. A new one: the mode under the user's
+// umask. One that replaces a table: that table's mode and group, exactly;
+// where the system does not let the player give the group, the group's
+// bits are dropped instead.
+struct SavedRights
+{
+    mode_t mode = 0644;
+    std::optional<gid_t> group; // set when the rights are the replaced table's
+};
+
 // Replaces the file as a whole or not at all: a new file beside it, synced,
 // renamed over it, and the folder synced so the rename is on the disk too.
-// The new file gets the user's umask rights, narrowed to `rights`. errno
-// tells why when it fails.
-bool replaceFile(int folder, const QByteArray &name, const QByteArray &bytes, mode_t rights);
+// With keepOldAs, the old file is first renamed to that name, as it is.
+// errno tells why when it fails.
+bool replaceFile(int folder, const QByteArray &name, const QByteArray &bytes,
+                 const SavedRights &rights, const QByteArray &keepOldAs = {});

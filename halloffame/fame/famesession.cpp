@@ -5,6 +5,46 @@
 #include "famename.h"
 #include "fameranking.h"
 
+namespace {
+
+// "Cannot open file fame/fame3", with the cause when the file is there.
+QString openFailureMessage(const FameOpening &opening)
+{
+    QString message = QStringLiteral("Cannot open file %1").arg(opening.readFrom);
+    if (!opening.cause.isEmpty())
+        message += QStringLiteral(": ") + opening.cause;
+    return message;
+}
+
+// The damaged file is named, and, when a save will replace it, where the
+// save keeps it as it was.
+QString damageNotice(const FameOpening &opening, const FameDamage &damage)
+{
+    const QString notice =
+        QStringLiteral("File %1 is damaged at line %2 (%3); its good rows are kept")
+            .arg(opening.readFrom)
+            .arg(damage.line)
+            .arg(damage.what);
+    if (!opening.savingReplacesIt)
+        return notice;
+    const QString kept = opening.readFrom.section(u'/', -1) + QStringLiteral(".damaged");
+    return notice + QStringLiteral(", and saving keeps the file as it was as %1, or as the "
+                                   "first of %1.2, %1.3, … that is free")
+                        .arg(kept);
+}
+
+QString saveFailureMessage(const FameSaveResult &result)
+{
+    if (result.state == FameSaveState::HeldByAnother)
+        return QStringLiteral("File %1 is being saved by another copy of the game").arg(result.shown);
+    QString message = QStringLiteral("Cannot create file %1").arg(result.shown);
+    if (!result.cause.isEmpty())
+        message += QStringLiteral(": ") + result.cause;
+    return message;
+}
+
+} // namespace
+
 FameSession::FameSession(FameStore &store, int level) : m_store(store), m_level(level)
 {
     m_loaded.table = defaultFameTable(QString::number(level));
@@ -30,20 +70,17 @@ QStringList FameSession::open()
     const QString digits = QString::number(m_level);
     const FameOpening opening = m_store.open(digits);
     m_fameFile = opening.shown;
-    m_loadedBytes = opening.bytes;
     m_entry.reset();
 
-    if (opening.bytes) {
-        m_loaded = readFameTable(*opening.bytes, digits);
-    } else {
-        // The level starts from its default rows, never from the rows of the
-        // level shown before: closing would save those into this file.
-        messages.append(fameOpenFailureMessage(opening));
-        m_loaded = readFameTable({}, digits);
+    // A level that could not be read starts from its default rows, never
+    // from the rows of the level shown before: closing would save those.
+    m_loaded = opening.reading.value_or(readFameTable({}, digits));
+    if (!opening.reading) {
+        messages.append(openFailureMessage(opening));
         m_loaded.damage.reset();
     }
     if (m_loaded.damage)
-        messages.append(fameDamageNotice(opening, m_loaded.damage->line, m_loaded.damage->what));
+        messages.append(damageNotice(opening, *m_loaded.damage));
     m_displayed = m_loaded.table;
 
     // The qualification: an opening from the menu never offers an entry.
@@ -74,10 +111,9 @@ void FameSession::submit(const QString &name)
 
 std::optional<QString> FameSession::close()
 {
-    const FameSaveResult result =
-        m_store.save({QString::number(m_level), m_loadedBytes, m_displayed, m_entry});
-    if (!result.saved)
-        return result.failure;
+    const FameSaveResult result = m_store.save({QString::number(m_level), m_displayed, m_entry});
+    if (result.state != FameSaveState::Saved)
+        return saveFailureMessage(result);
     leave();
     return std::nullopt;
 }

@@ -64,7 +64,6 @@ private:
     QString m_fameFile;
     FameReading m_loaded;
     FameTable m_displayed;
-    std::optional<QByteArray> m_loadedBytes;
     std::optional<FameEntry> m_entry;
     bool m_entryOffered = false;
 };

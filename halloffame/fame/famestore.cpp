@@ -1,7 +1,6 @@
 // The opening's read and the closing's save, each followed from here alone.
 #include "famestore.h"
 
-#include "famefile.h"
 #include "fameplace.h"
 #include "fameposix.h"
 #include "fameranking.h"
@@ -10,10 +9,15 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 
 namespace {
+
+constexpr int DamagedCopyNames = 1000;
+// A table the game makes gets no group or other write, whatever the umask.
+constexpr mode_t NewTableRights = 0644;
 
 // The game's own table: where the place's walk already reached it, there.
 WalkedFile gameTableOf(FamePlace &place, const QString &levelDigits)
@@ -22,31 +26,8 @@ WalkedFile gameTableOf(FamePlace &place, const QString &levelDigits)
                                                    : gameFameTable(levelDigits);
 }
 
-constexpr mode_t DamagedCopyRights = 0600;
-constexpr int DamagedCopyNames = 1000;
-// A table the game makes gets no group or other write, whatever the umask.
-constexpr mode_t NewTableRights = 0644;
-// Read one byte past the limit, so a file too large is told from one that fits.
-constexpr qint64 ReadLimit = FameFileByteLimit + 1;
-
-QString causeOf(FileState state)
-{
-    switch (state) {
-    case FileState::Link:
-    case FileState::OtherUsersFile:
-        return QStringLiteral("a link, or a file or folder of another user, is in its way");
-    case FileState::NotRegular:
-        return QStringLiteral("something that is not a regular file is in its place");
-    case FileState::Unreadable:
-        return QStringLiteral("it cannot be read, and is left as it is");
-    case FileState::Read:
-    case FileState::Missing:
-        break;
-    }
-    return {};
-}
-
-// Why the system refused a write, where the player can do something about it.
+// The system's own words for a failed call, plainer where the player can
+// do something about it.
 QString causeOfError(int error)
 {
     switch (error) {
@@ -56,9 +37,29 @@ QString causeOfError(int error)
         return QStringLiteral("the disk quota is used up");
     case EROFS:
         return QStringLiteral("the disk is mounted read-only");
-    default:
+    case 0:
         return {};
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
     }
+}
+
+QString causeOf(const FileRead &read)
+{
+    switch (read.state) {
+    case FileState::Link:
+    case FileState::OtherUsersFile:
+        return QStringLiteral("a link, or a file or folder of another user, is in its way");
+    case FileState::NotRegular:
+        return QStringLiteral("something that is not a regular file is in its place");
+    case FileState::Unreadable:
+        return QStringLiteral("it cannot be read (%1), and is left as it is")
+            .arg(causeOfError(read.error));
+    case FileState::Read:
+    case FileState::Missing:
+        break;
+    }
+    return {};
 }
 
 QByteArray damagedCopyName(const QByteArray &fileName, int number)
@@ -87,23 +88,81 @@ QString allNamesTaken(const QByteArray &fileName)
              QFile::decodeName(damagedCopyName(fileName, DamagedCopyNames)));
 }
 
-FameSaveResult failed(const QString &shown, const QString &cause)
+FameSaveResult refused(const QString &shown, const QString &cause)
 {
-    FameSaveResult result;
-    result.failure = QStringLiteral("Cannot create file %1").arg(shown);
-    if (!cause.isEmpty())
-        result.failure += QStringLiteral(": ") + cause;
-    return result;
+    return {FameSaveState::Refused, shown, cause};
 }
 
-// Only a regular file of the player's, reached without a link or a wait.
-void narrowTableToThePlayer(int folder, const QByteArray &name)
+// A folder reached through a link is someone's choice to share: no command
+// to narrow it is offered.
+QString notThePlayersAlone(const WalkedFile &table)
 {
-    const Descriptor file(
-        ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat status = {};
-    if (file.valid() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode))
-        narrowToThePlayer(file.get());
+    const QString path = QFile::decodeName(table.folderPath);
+    const QString how =
+        table.throughLink ? QString() : howToMakeItThePlayersAlone(table.folder.get(), path);
+    if (!how.isEmpty())
+        return QStringLiteral("the folder ") + how;
+    return QStringLiteral("the folder %1%2 is not the player's alone")
+        .arg(path, table.throughLink ? QStringLiteral(", reached through a link,") : QString());
+}
+
+FameSaveResult lockRefusal(const QString &shown, const FameLock &lock)
+{
+    if (lock.state() == LockState::HeldByAnother)
+        return {FameSaveState::HeldByAnother, shown, {}};
+    if (lock.state() == LockState::NotUsable)
+        return refused(shown, QStringLiteral("its lock file is not a regular file of this user"));
+    return refused(shown, causeOfError(lock.error()));
+}
+
+// The table as it is under the lock, and the rights of what replaces it.
+struct TableNow
+{
+    std::optional<FameReading> reading;
+    bool replaced = false; // the reading is of the file the save replaces
+    SavedRights rights{NewTableRights, std::nullopt};
+    QString cause; // why the save stops here
+};
+
+// The player's first copy starts from the game's table: 0600, or 0644
+// where everyone may read the original; never a group's. Another user's
+// link or pipe there gives no rows to start from.
+TableNow startingTable(FamePlace &place, const QString &digits)
+{
+    TableNow now;
+    const WalkedFile game = gameTableOf(place, digits);
+    FileRead starting;
+    if (game.end == WalkEnd::Reached)
+        starting = readRegularFile(game.folder.get(), game.name, FameReadBudget, false);
+    if (starting.state == FileState::Unreadable || game.end == WalkEnd::Failed) {
+        now.cause = QStringLiteral("the game's table %1 cannot be read")
+                        .arg(QFile::decodeName(gameFameFile(digits)));
+    } else if (starting.state == FileState::Read) {
+        now.reading = readFameTable(starting.bytes, digits);
+        now.rights.mode = (starting.rights & S_IROTH) ? 0644 : 0600;
+    }
+    return now;
+}
+
+// Read once. A table that is there but cannot be read is never taken for a
+// missing one: it would be written over.
+TableNow tableNow(FamePlace &place, const QString &digits)
+{
+    const WalkedFile &table = place.table;
+    const FileRead read = readRegularFile(table.folder.get(), table.name, FameReadBudget, true);
+    if (read.state == FileState::Missing && !place.besideProgram)
+        return startingTable(place, digits);
+    TableNow now;
+    if (read.state == FileState::Read && !read.nobodyElseWrites) {
+        now.cause = QStringLiteral("another user can write it");
+    } else if (read.state == FileState::Read) {
+        now.reading = readFameTable(read.bytes, digits);
+        now.replaced = true;
+        now.rights = {read.rights & 0666, read.group};
+    } else {
+        now.cause = causeOf(read);
+    }
+    return now;
 }
 
 } // namespace
@@ -112,30 +171,26 @@ FameOpening FameFiles::open(const QString &levelDigits)
 {
     FamePlace place = fameTablePlace(levelDigits, false);
     FameOpening opening;
-    opening.shown = place.shown;
-    opening.readFrom = place.shown;
+    opening.shown = opening.readFrom = place.shown;
     FileRead read;
     if (place.table.end == WalkEnd::Reached)
-        read = readRegularFile(place.table.folder.get(), place.table.name, ReadLimit, true);
+        read = readRegularFile(place.table.folder.get(), place.table.name, FameReadBudget, true);
+    opening.savingReplacesIt = read.state == FileState::Read;
     if (read.state == FileState::Missing && !place.besideProgram) {
         // Until the player's first save, the game's own table; a player's
         // folder refused here is refused again, with its cause, at the save.
         const WalkedFile game = gameTableOf(place, levelDigits);
         opening.readFrom = QFile::decodeName(gameFameFile(levelDigits));
         if (game.end == WalkEnd::Reached) {
-            read = readRegularFile(game.folder.get(), game.name, ReadLimit, false);
+            read = readRegularFile(game.folder.get(), game.name, FameReadBudget, false);
         } else if (game.end != WalkEnd::Missing) {
             opening.cause = game.why;
             return opening;
         }
-    } else if (read.state == FileState::Read && readFameTable(read.bytes, levelDigits).damage) {
-        const QByteArray kept = freeDamagedCopyName(place.table.folder.get(), place.table.name);
-        opening.keptAs = QFile::decodeName(kept);
-        opening.noNameToKeepIt = kept.isEmpty();
     }
-    opening.cause = causeOf(read.state);
+    opening.cause = causeOf(read);
     if (read.state == FileState::Read)
-        opening.bytes = read.bytes;
+        opening.reading = readFameTable(read.bytes, levelDigits);
     return opening;
 }
 
@@ -144,109 +199,36 @@ FameSaveResult FameFiles::save(const FameClosing &closing)
     FamePlace place = fameTablePlace(closing.levelDigits, true);
     const WalkedFile &table = place.table;
     if (table.end != WalkEnd::Reached)
-        return failed(place.shown, table.why);
+        return refused(place.shown, table.why);
     const int folder = table.folder.get();
-    // The player's own folder: one an earlier version made under umask 002
-    // is narrowed to the player first, so the upgrade keeps its tables.
-    if (!place.besideProgram && narrowToThePlayer(folder))
-        narrowTableToThePlayer(folder, table.name);
+    // Nothing is made, locked or replaced in a folder another user writes.
     if (!nobodyElseWrites(folder))
-        return failed(place.shown,
-                      QStringLiteral("the folder %1 is not the player's alone")
-                          .arg(QFile::decodeName(table.folderPath)));
+        return refused(place.shown, notThePlayersAlone(table));
     const FameLock lock(folder, table.name, FameLockWait);
-    switch (lock.state()) {
-    case LockState::Taken:
-        break;
-    case LockState::HeldByAnother:
-        return {std::nullopt,
-                QStringLiteral("File %1 is being saved by another copy of the game").arg(place.shown)};
-    case LockState::NotUsable:
-        return failed(place.shown, QStringLiteral("its lock file is not a regular file of this user"));
-    case LockState::Failed:
-        return failed(place.shown, causeOfError(lock.error()));
-    }
-    removeDeadSavesTemporaries(folder, table.name);
+    if (lock.state() != LockState::Taken)
+        return lockRefusal(place.shown, lock);
+    removeSavesTemporaries(folder, table.name);
 
-    // Read once. A table that is there but cannot be read is never taken
-    // for a missing one: it would be written over.
-    const FileRead saved = readRegularFile(folder, table.name, ReadLimit, true);
-    std::optional<QByteArray> now;
-    mode_t rights = NewTableRights;
-    if (saved.state == FileState::Read) {
-        if (!saved.nobodyElseWrites)
-            return failed(place.shown, QStringLiteral("another user can write it"));
-        now = saved.bytes;
-        rights = saved.rights;
-    } else if (saved.state != FileState::Missing) {
-        return failed(place.shown, causeOf(saved.state));
-    } else if (!place.besideProgram) {
-        // The player's first copy starts from the game's table, with no
-        // wider rights than it has. Another user's link or pipe there gives
-        // no rows to start from; a table that cannot be read stops the save.
-        const WalkedFile game = gameTableOf(place, closing.levelDigits);
-        FileRead starting;
-        if (game.end == WalkEnd::Reached)
-            starting = readRegularFile(game.folder.get(), game.name, ReadLimit, false);
-        if (starting.state == FileState::Unreadable || game.end == WalkEnd::Failed)
-            return failed(place.shown, QStringLiteral("the game's table %1 cannot be read")
-                                           .arg(QFile::decodeName(gameFameFile(closing.levelDigits))));
-        if (starting.state == FileState::Read) {
-            // Others read the copy only where they read the original; the
-            // player's own rights are the player's.
-            now = starting.bytes;
-            rights = (rights & starting.rights) | S_IRUSR | S_IWUSR;
-        }
-    }
-
-    // Rank: what this window shows while the file is as the opening read
-    // it; else this opening's entry in the table another copy saved.
+    const TableNow now = tableNow(place, closing.levelDigits);
+    if (!now.cause.isEmpty())
+        return refused(place.shown, now.cause);
+    // Ranked into the table as it is now, which is what this window shows
+    // unless another copy saved meanwhile.
     FameTable written = closing.displayed;
-    if (now && now != closing.loadedBytes) {
-        const FameReading fresh = readFameTable(*now, closing.levelDigits);
-        written = fresh.table;
+    if (now.reading) {
+        written = now.reading->table;
         if (closing.entry)
-            rankEntry(written, fresh.points, *closing.entry);
+            rankEntry(written, now.reading->points, *closing.entry);
     }
-    if (saved.state == FileState::Read && readFameTable(saved.bytes, closing.levelDigits).damage) {
-        // Kept whole, however long, never over an earlier copy.
-        const QByteArray kept = freeDamagedCopyName(folder, table.name);
-        if (kept.isEmpty())
-            return failed(place.shown, allNamesTaken(table.name));
-        if (!copyWholeFile(saved.file.get(), folder, kept, DamagedCopyRights))
-            return failed(place.shown, causeOfError(errno));
+    QByteArray keptAs;
+    if (now.replaced && now.reading->damage) {
+        keptAs = freeDamagedCopyName(folder, table.name);
+        if (keptAs.isEmpty())
+            return refused(place.shown, allNamesTaken(table.name));
     }
-
-    if (!replaceFile(folder, table.name, encodeFameLines(fameLines(written)), rights))
-        return failed(place.shown, causeOfError(errno));
-    FameSaveResult result;
-    result.saved = written;
-    return result;
-}
-
-QString fameOpenFailureMessage(const FameOpening &opening)
-{
-    QString message = QStringLiteral("Cannot open file %1").arg(opening.readFrom);
-    if (!opening.cause.isEmpty())
-        message += QStringLiteral(": ") + opening.cause;
-    return message;
-}
-
-QString fameDamageNotice(const FameOpening &opening, int line, const QString &what)
-{
-    QString notice =
-        line > 0 ? QStringLiteral("File %1 is damaged at line %2 (%3); its good rows are kept")
-                       .arg(opening.readFrom)
-                       .arg(line)
-                       .arg(what)
-                 : QStringLiteral("File %1 is damaged as a whole (%2); none of it is used")
-                       .arg(opening.readFrom, what);
-    if (opening.noNameToKeepIt)
-        return notice + QStringLiteral(", and it cannot be saved over: every name for a copy "
-                                       "of it is taken");
-    if (opening.keptAs.isEmpty())
-        return notice;
-    return notice + QStringLiteral(", and saving keeps the file as it was as %1").arg(opening.keptAs);
+    if (!replaceFile(folder, table.name, encodeFameLines(fameLines(written)), now.rights, keptAs))
+        return refused(place.shown, causeOfError(errno));
+    return {FameSaveState::Saved, place.shown, {}};
 }
 
 bool replaceFameFile(const QString &path, const QByteArray &bytes)
@@ -255,7 +237,7 @@ bool replaceFameFile(const QString &path, const QByteArray &bytes)
     const WalkedFile file = walkToFile(QFile::encodeName(QFileInfo(path).absoluteFilePath()),
                                        FolderOwners::Anyone, false);
     return file.end == WalkEnd::Reached &&
-           replaceFile(file.folder.get(), file.name, bytes, NewTableRights);
+           replaceFile(file.folder.get(), file.name, bytes, {NewTableRights, std::nullopt});
 }
 
 std::optional<QByteArray> readFameFile(const QString &path)
@@ -264,7 +246,7 @@ std::optional<QByteArray> readFameFile(const QString &path)
                                        FolderOwners::Anyone, false);
     if (file.end != WalkEnd::Reached)
         return std::nullopt;
-    const FileRead read = readRegularFile(file.folder.get(), file.name, ReadLimit, false);
+    const FileRead read = readRegularFile(file.folder.get(), file.name, FameReadBudget, false);
     if (read.state != FileState::Read)
         return std::nullopt;
     return read.bytes;

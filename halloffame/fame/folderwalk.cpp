@@ -4,6 +4,7 @@
 #include "folderwalk.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +20,8 @@ namespace {
 // More links than this on one way is a loop, as the system itself counts.
 constexpr int MostLinks = 40;
 
-constexpr int StepFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Whatever is in a part's place, a link itself rather than where it leads.
+constexpr int ObjectFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
 bool ownerMayLead(uid_t owner)
 {
@@ -66,6 +68,17 @@ ssize_t attributeOf(int descriptor, const char *name, char *buffer, size_t size)
     return got;
 }
 
+// An ACL that names another user or group, or any default ACL at all (it
+// decides the rights of every file made inside, whatever the umask); also
+// when it cannot be told.
+bool sharedByAcl(int descriptor)
+{
+    char acl[4096];
+    const ssize_t access = attributeOf(descriptor, "system.posix_acl_access", acl, sizeof acl);
+    return access < 0 || hasNamedEntries(acl, access) ||
+           attributeOf(descriptor, "system.posix_acl_default", acl, sizeof acl) != 0;
+}
+
 } // namespace
 
 Descriptor::~Descriptor()
@@ -88,145 +101,195 @@ Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
 bool nobodyElseWrites(int descriptor)
 {
     struct stat status = {};
-    if (::fstat(descriptor, &status) != 0 || status.st_uid != ::geteuid() ||
-        (status.st_mode & (S_IWGRP | S_IWOTH)))
-        return false;
-    char acl[4096];
-    const ssize_t access = attributeOf(descriptor, "system.posix_acl_access", acl, sizeof acl);
-    if (access < 0 || hasNamedEntries(acl, access))
-        return false;
-    // A default ACL decides the rights of every file made inside, whatever
-    // the umask: any at all is shared.
-    return attributeOf(descriptor, "system.posix_acl_default", acl, sizeof acl) == 0;
+    return ::fstat(descriptor, &status) == 0 && status.st_uid == ::geteuid() &&
+           !(status.st_mode & (S_IWGRP | S_IWOTH)) && !sharedByAcl(descriptor);
 }
 
-bool narrowToThePlayer(int descriptor)
+QString howToMakeItThePlayersAlone(int descriptor, const QString &path)
 {
     struct stat status = {};
     if (::fstat(descriptor, &status) != 0 || status.st_uid != ::geteuid())
-        return false;
-    const mode_t othersWrite = S_IWGRP | S_IWOTH;
-    if (status.st_mode & othersWrite) {
-        char acl[4096];
-        const ssize_t access = attributeOf(descriptor, "system.posix_acl_access", acl, sizeof acl);
-        // With an ACL the group bits are its mask: someone shared it on purpose.
-        if (access != 0 ||
-            attributeOf(descriptor, "system.posix_acl_default", acl, sizeof acl) != 0)
-            return false;
-        if (::fchmod(descriptor, status.st_mode & 07777 & ~othersWrite) != 0)
-            return false;
-    }
-    return nobodyElseWrites(descriptor);
+        return {};
+    const QString quoted = u'\'' + QString(path).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    QStringList commands;
+    if (sharedByAcl(descriptor))
+        commands.append(QStringLiteral("setfacl -b ") + quoted);
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        commands.append(QStringLiteral("chmod go-w ") + quoted);
+    if (commands.isEmpty())
+        return {};
+    return QStringLiteral("%1 is not the player's alone (\"%2\" makes it so)")
+        .arg(path, commands.join(QStringLiteral(" && ")));
 }
+
+namespace {
+
+// One walk from the root down: the folders it holds open, the parts still
+// to go, and how it ended.
+class Walk
+{
+public:
+    Walk(FolderOwners owners, bool makeFolders) : m_owners(owners), m_makeFolders(makeFolders) {}
+    WalkedFile to(const QByteArray &path);
+
+private:
+    enum class Step { On, Found, Stopped };
+    Step step(const QByteArray &part, bool last);
+    Step followLink(const Descriptor &link, const QByteArray &part);
+    Step makeFolder(const QByteArray &part);
+    Step stop(WalkEnd end, const char *why, const QByteArray &part, int error = 0);
+    QByteArray nameOf(const QByteArray &part) const;
+    void fromRoot();
+
+    FolderOwners m_owners;
+    bool m_makeFolders;
+    std::vector<Descriptor> m_way; // the folders from the root down
+    std::vector<QByteArray> m_names;
+    std::deque<QByteArray> m_todo;
+    int m_links = 0;
+    int m_rootError = 0;
+    WalkedFile m_walked;
+};
+
+QByteArray Walk::nameOf(const QByteArray &part) const
+{
+    QByteArray joined;
+    for (const QByteArray &name : m_names)
+        joined += '/' + name;
+    return part.isEmpty() ? (joined.isEmpty() ? QByteArray("/") : joined) : joined + '/' + part;
+}
+
+// Why the walk stopped, naming the part, with the system's own reason
+// where a call failed.
+Walk::Step Walk::stop(WalkEnd end, const char *why, const QByteArray &part, int error)
+{
+    m_walked.end = end;
+    m_walked.why = QString::fromUtf8(why).arg(QFile::decodeName(nameOf(part)));
+    if (error != 0)
+        m_walked.why += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    return Step::Stopped;
+}
+
+void Walk::fromRoot()
+{
+    m_way.clear();
+    m_names.clear();
+    m_way.emplace_back(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    m_rootError = m_way.back().valid() ? 0 : errno;
+}
+
+// The link is checked and read as the one object opened: a link swapped
+// for another meanwhile changes nothing.
+Walk::Step Walk::followLink(const Descriptor &link, const QByteArray &part)
+{
+    struct stat status = {};
+    if (::fstat(link.get(), &status) != 0)
+        return stop(WalkEnd::Failed, "%1 cannot be reached", part, errno);
+    if (!ownerMayLead(status.st_uid))
+        return stop(WalkEnd::Refused, "%1 is a link of another user", part);
+    if (++m_links > MostLinks)
+        return stop(WalkEnd::Refused, "%1 leads round in a loop of links", part);
+    QByteArray target(4096, '\0');
+    const ssize_t size = ::readlinkat(link.get(), "", target.data(), target.size());
+    if (size <= 0 || size >= target.size())
+        return stop(WalkEnd::Failed, "the link %1 cannot be read", part, size < 0 ? errno : 0);
+    target.truncate(size);
+    const std::deque<QByteArray> further = partsOf(target);
+    m_todo.insert(m_todo.begin(), further.begin(), further.end());
+    if (target.startsWith('/'))
+        fromRoot();
+    m_walked.throughLink = true;
+    return Step::On;
+}
+
+Walk::Step Walk::makeFolder(const QByteArray &part)
+{
+    const int at = m_way.back().get();
+    // Past a link, a folder is made only where nobody else writes.
+    if (m_walked.throughLink && !nobodyElseWrites(at))
+        return stop(WalkEnd::Refused, "the folder %1, reached through a link, is not the player's alone", {});
+    if (::mkdirat(at, part.constData(), 0700) != 0 && errno != EEXIST)
+        return stop(WalkEnd::Failed, "the folder %1 cannot be made", part, errno);
+    m_todo.push_front(part); // made, by this save or a copy at the same moment
+    return Step::On;
+}
+
+Walk::Step Walk::step(const QByteArray &part, bool last)
+{
+    if (!m_way.back().valid())
+        return stop(WalkEnd::Failed, "the folder %1 cannot be opened", {}, m_rootError);
+    // Opened as what it is, and looked at as that object alone.
+    Descriptor next(::openat(m_way.back().get(), part.constData(), ObjectFlags));
+    struct stat status = {};
+    if (!next.valid() || ::fstat(next.get(), &status) != 0) {
+        const int error = errno;
+        if (error == ENOENT && last)
+            return Step::Found; // the file is not there yet
+        if (error == ENOENT && m_makeFolders)
+            return makeFolder(part);
+        if (error == ENOENT)
+            return stop(WalkEnd::Missing, "the folder %1 is missing", part);
+        return stop(WalkEnd::Failed, "%1 cannot be reached", part, error);
+    }
+    if (S_ISLNK(status.st_mode))
+        return followLink(next, part);
+    if (last)
+        return Step::Found; // the file itself: whoever reads or writes it checks it
+    if (!S_ISDIR(status.st_mode))
+        return stop(WalkEnd::Refused, "%1 is not a folder", part);
+    if (m_owners == FolderOwners::RootOrPlayer && !ownerMayLead(status.st_uid))
+        return stop(WalkEnd::Refused, "the folder %1 belongs to another user", part);
+    m_way.push_back(std::move(next));
+    m_names.push_back(part);
+    return Step::On;
+}
+
+WalkedFile Walk::to(const QByteArray &path)
+{
+    if (!path.startsWith('/')) {
+        stop(WalkEnd::Refused, "%1 is no absolute path", path);
+        return std::move(m_walked);
+    }
+    fromRoot();
+    m_todo = partsOf(path);
+    QByteArray fileName;
+    while (!m_todo.empty()) {
+        const QByteArray part = m_todo.front();
+        m_todo.pop_front();
+        if (part == "..") {
+            if (m_way.size() > 1) {
+                m_way.pop_back();
+                m_names.pop_back();
+            }
+            continue;
+        }
+        const Step done = step(part, m_todo.empty());
+        if (done == Step::Stopped)
+            return std::move(m_walked);
+        if (done == Step::Found) {
+            fileName = part;
+            break;
+        }
+    }
+    if (fileName.isEmpty()) {
+        stop(WalkEnd::Refused, "%1 names no file", {});
+        return std::move(m_walked);
+    }
+    m_walked.folderPath = nameOf({});
+    m_walked.name = fileName;
+    // Opened for reading where the player may list it; a folder that may
+    // only be passed through stays as the walk opened it.
+    m_walked.folder =
+        Descriptor(::openat(m_way.back().get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!m_walked.folder.valid())
+        m_walked.folder = std::move(m_way.back());
+    m_walked.end = WalkEnd::Reached;
+    return std::move(m_walked);
+}
+
+} // namespace
 
 WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFolders)
 {
-    // The folders from the root down to where the walk is, and their names.
-    std::vector<Descriptor> way;
-    std::vector<QByteArray> names;
-    const auto nameOf = [&names](const QByteArray &part) {
-        QByteArray joined;
-        for (const QByteArray &name : names)
-            joined += '/' + name;
-        return part.isEmpty() ? (joined.isEmpty() ? QByteArray("/") : joined) : joined + '/' + part;
-    };
-    WalkedFile walked;
-    // Why the walk stopped: the part named, and the system's reason where a
-    // call failed (%2).
-    const auto stop = [&](WalkEnd end, const char *why, const QByteArray &part) {
-        const int error = errno;
-        walked.end = end;
-        const QString text = QString::fromUtf8(why);
-        const QString name = QFile::decodeName(nameOf(part));
-        walked.why = text.contains(u"%2")
-                         ? text.arg(name, QString::fromLocal8Bit(std::strerror(error)))
-                         : text.arg(name);
-        walked.folder = Descriptor();
-        return std::move(walked);
-    };
-    if (!path.startsWith('/'))
-        return stop(WalkEnd::Refused, "%1 is no absolute path", path);
-    const auto fromRoot = [&way, &names] {
-        way.clear();
-        names.clear();
-        way.emplace_back(::open("/", StepFlags & ~O_NOFOLLOW));
-    };
-    fromRoot();
-
-    std::deque<QByteArray> todo = partsOf(path);
-    int links = 0;
-    QByteArray fileName;
-    while (!todo.empty()) {
-        const QByteArray part = todo.front();
-        todo.pop_front();
-        if (part == "..") {
-            if (way.size() > 1) {
-                way.pop_back();
-                names.pop_back();
-            }
-            continue;
-        }
-        const int at = way.back().get();
-        if (!way.back().valid())
-            return stop(WalkEnd::Failed, "the folder %1 cannot be opened: %2", {});
-        const bool last = todo.empty();
-        // A folder on the way is opened at once; only what does not open
-        // as one is looked at more closely.
-        Descriptor next(last ? -1 : ::openat(at, part.constData(), StepFlags));
-        struct stat status = {};
-        if (next.valid() ? ::fstat(next.get(), &status) != 0
-                         : ::fstatat(at, part.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT && last) {
-                fileName = part; // the file is not there yet
-                break;
-            }
-            if (errno == ENOENT && makeFolders) {
-                if (::mkdirat(at, part.constData(), 0700) != 0 && errno != EEXIST)
-                    return stop(WalkEnd::Failed, "the folder %1 cannot be made: %2", part);
-                todo.push_front(part); // made, by this save or a copy at the same moment
-                continue;
-            }
-            if (errno == ENOENT)
-                return stop(WalkEnd::Missing, "the folder %1 is missing", part);
-            return stop(WalkEnd::Failed, "%1 cannot be reached: %2", part);
-        }
-        if (S_ISLNK(status.st_mode)) {
-            if (!ownerMayLead(status.st_uid))
-                return stop(WalkEnd::Refused, "%1 is a link of another user", part);
-            if (++links > MostLinks)
-                return stop(WalkEnd::Refused, "%1 leads round in a loop of links", part);
-            QByteArray target(4096, '\0');
-            const ssize_t size = ::readlinkat(at, part.constData(), target.data(), target.size());
-            if (size <= 0 || size >= target.size())
-                return stop(WalkEnd::Failed, "the link %1 cannot be read", part);
-            target.truncate(size);
-            std::deque<QByteArray> further = partsOf(target);
-            todo.insert(todo.begin(), further.begin(), further.end());
-            if (target.startsWith('/'))
-                fromRoot();
-            continue;
-        }
-        if (last) {
-            fileName = part; // the file itself: whoever reads or writes it checks it
-            break;
-        }
-        if (!next.valid() || !S_ISDIR(status.st_mode))
-            return stop(WalkEnd::Refused, "%1 is not a folder", part);
-        if (owners == FolderOwners::RootOrPlayer && !ownerMayLead(status.st_uid))
-            return stop(WalkEnd::Refused, "the folder %1 belongs to another user", part);
-        way.push_back(std::move(next));
-        names.push_back(part);
-    }
-
-    if (fileName.isEmpty() || fileName == "..")
-        return stop(WalkEnd::Refused, "%1 names no file", fileName);
-    walked.folderPath = nameOf({});
-    walked.name = fileName;
-    // Opened for reading where the player may list it; a folder that may
-    // only be passed through stays as the walk opened it.
-    walked.folder = Descriptor(::openat(way.back().get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!walked.folder.valid())
-        walked.folder = std::move(way.back());
-    walked.end = WalkEnd::Reached;
-    return walked;
+    return Walk(owners, makeFolders).to(path);
 }

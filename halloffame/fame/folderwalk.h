@@ -63,13 +63,15 @@ struct WalkedFile
     Descriptor folder;
     QByteArray folderPath; // the folder as reached, links resolved
     QByteArray name;
+    bool throughLink = false; // a link on the way was followed
     QString why; // why the walk stopped, naming the folder: for messages
 };
 
 // Walks to the folder of an absolute path's last part, which may be missing.
 // A link on the way, or in the last part's place, is followed only when root
 // or the player owns it, and the walk goes on from where it leads with the
-// same checks. With makeFolders, missing folders are made, 0700.
+// same checks. With makeFolders, missing folders are made, 0700; past a link
+// only inside a folder that is the player's alone.
 WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFolders);
 
 // True when nobody but the player can write the open file or folder: the
@@ -77,8 +79,6 @@ WalkedFile walkToFile(const QByteArray &path, FolderOwners owners, bool makeFold
 // no ACL grants another user or group anything (a default ACL counts too).
 bool nobodyElseWrites(int descriptor);
 
-// Takes the group's and others' write away from a file or folder of the
-// player's that no ACL shares, and tells whether nobody else writes it now.
-// Earlier versions made the player's own fame folder and tables under the
-// player's umask, 0775 and 0664 under umask 002.
-bool narrowToThePlayer(int descriptor);
+// Why a folder or file of the player's is not the player's alone, with the
+// command that makes it so; empty when it is, or when it is another user's.
+QString howToMakeItThePlayersAlone(int descriptor, const QString &path);

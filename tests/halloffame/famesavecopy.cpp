@@ -5,10 +5,16 @@
 // exists if one is named, and closes, saving the table. It prints what the
 // player's boxes would say. Exit code 0 when the save succeeded, 1 when not.
 // Usage: famesavecopy LEVEL [NAME POINTS [GO]]
+// With --walk COUNT PATH it walks to PATH as a save does, COUNT times, and
+// prints each folder a walk ended in, once, for the tests of a way that
+// another user changes meanwhile.
 #include "famesession.h"
+#include "folderwalk.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <cstdio>
@@ -21,12 +27,28 @@ void say(const QString &text)
     std::fflush(stdout);
 }
 
+// Each folder the walks ended in, once.
+int walkAgainAndAgain(int count, const QByteArray &path)
+{
+    QSet<QByteArray> ends;
+    for (int walk = 0; walk < count; ++walk) {
+        const WalkedFile walked = walkToFile(path, FolderOwners::RootOrPlayer, false);
+        if (walked.end == WalkEnd::Reached)
+            ends.insert(walked.folderPath);
+    }
+    for (const QByteArray &end : ends)
+        say(QFile::decodeName(end));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments[1] == u"--walk")
+        return walkAgainAndAgain(arguments[2].toInt(), QFile::encodeName(arguments[3]));
     if (arguments.size() != 2 && arguments.size() != 4 && arguments.size() != 5)
         return 2;
     const int level = arguments[1].toInt();

@@ -440,26 +440,38 @@ private slots:
         QVERIFY(!readFameFile(path));
     }
 
-    // A huge file is read no further than one byte past the limit of ten
-    // rows, and is damaged as a whole.
-    void hugeFileIsReadOnlyAtItsStart()
+    // What follows the tenth line is ignored, whatever it is and however
+    // long: no more than ten rows can take is read, and the rows are kept.
+    void linesAfterTheTenthIgnored_data()
     {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<qint64>("size"); // grown sparse to this size; 0: as written
+        QByteArray notes;
+        for (int line = 1; line <= 25; ++line)
+            notes += "# a note of the player's, kept after the table: " + QByteArray::number(line) + "\r\n";
+        QTest::newRow("25 lines of notes") << notes << qint64(0);
+        QTest::newRow("200 MB of line ends") << QByteArray(100000, '\n') << qint64(200) * 1024 * 1024;
+        QTest::newRow("an eleventh row") << QByteArray("N11\xae" "3\xae" "50\xae\r\n") << qint64(0);
+    }
+    void linesAfterTheTenthIgnored()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(qint64, size);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("fame3"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(joined(fixtureLines(), "\r\n")) > 0);
-        QVERIFY(file.write(QByteArray(100000, '\n')) == 100000);
-        QVERIFY(file.resize(qint64(200) * 1024 * 1024)); // sparse: no disk taken
+        QVERIFY(file.write(joined(fixtureLines(), "\r\n") + after) > 0);
+        if (size > 0)
+            QVERIFY(file.resize(size)); // sparse: no disk taken
         file.close();
 
         const std::optional<QByteArray> bytes = readFameFile(path);
         QVERIFY(bytes);
-        QCOMPARE(bytes->size(), FameFileByteLimit + 1);
+        QVERIFY(bytes->size() <= FameReadBudget);
         const FameReading reading = readFameTable(*bytes, QStringLiteral("3"));
-        QVERIFY(reading.damage);
-        QCOMPARE(reading.damage->line, 0);
-        QCOMPARE(reading.table, defaultFameTable(QStringLiteral("3")));
+        QVERIFY(!reading.damage);
+        QCOMPARE(reading.table, fixtureTable());
     }
 
     // Every character of the code page's upper half as the last letter of a
@@ -524,8 +536,6 @@ private slots:
     void path()
     {
         QCOMPARE(fameFilePath(QStringLiteral("7")), QStringLiteral("fame/fame7"));
-        QCOMPARE(cannotOpenMessage(fameFilePath(QStringLiteral("7"))),
-                 QStringLiteral("Cannot open file fame/fame7"));
     }
 
     void submittedNames_data()

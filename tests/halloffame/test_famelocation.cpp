@@ -281,13 +281,13 @@ private slots:
         closeErrorBoxes();
         openFromMenu(4);
         QCOMPARE(errorBoxTexts(), QStringList{QStringLiteral(
-                                      "Cannot open file fame/fame4: it cannot be read, and is "
-                                      "left as it is.")});
+                                      "Cannot open file fame/fame4: it cannot be read "
+                                      "(Permission denied), and is left as it is.")});
         closeWindow();
         QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
         QVERIFY(box);
-        QCOMPARE(box->text(), QStringLiteral("Cannot create file fame/fame4: it cannot be read, "
-                                             "and is left as it is."));
+        QCOMPARE(box->text(), QStringLiteral("Cannot create file fame/fame4: it cannot be read "
+                                             "(Permission denied), and is left as it is."));
         QVERIFY(topten->isVisible());
         QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("leaveButton")),
                           Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,13 +57,12 @@ private slots:
         const QString goFast = folder.filePath(QStringLiteral("go-fast"));
 
         // The slowed copy's every write waits 700 ms, well inside the other
-        // copy's wait for the lock.
+        // copy's wait for the lock; strace tells on its error channel when
+        // that copy has taken the lock.
         const QStringList slowly = {QStringLiteral("-f"),
                                     QStringLiteral("-qq"),
-                                    QStringLiteral("-o"),
-                                    QStringLiteral("/dev/null"),
                                     QStringLiteral("-e"),
-                                    QStringLiteral("trace=pwrite64"),
+                                    QStringLiteral("trace=flock,pwrite64"),
                                     QStringLiteral("-e"),
                                     QStringLiteral("inject=pwrite64:delay_enter=700000"),
                                     QStringLiteral(ZIB_FAME_SAVE_COPY)};
@@ -92,11 +92,15 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(copy->canReadLine(), 10000);
             QCOMPARE(copy->readLine(), QByteArray("read\n"));
         }
-        // The slowed copy saves first; the other arrives while it writes, and
-        // would read the file before the slowed write lands if nothing kept
-        // the two saves apart.
+        // The slowed copy saves first; the other arrives once it holds the
+        // lock, and would read the file before the slowed write lands if
+        // nothing kept the two saves apart.
+        QProcess &slowed = firstSlowed ? better : lesser;
         QVERIFY(QFile(goSlow).open(QIODevice::WriteOnly));
-        QTest::qWait(300);
+        QByteArray told;
+        const QRegularExpression locked(QStringLiteral("flock\\(\\d+, LOCK_EX\\|LOCK_NB\\) *= 0"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QString::fromUtf8(told += slowed.readAllStandardError()).contains(locked), 10000);
         QVERIFY(QFile(goFast).open(QIODevice::WriteOnly));
         for (QProcess *copy : {&better, &lesser}) {
             QVERIFY(copy->waitForFinished(20000));

@@ -272,6 +272,8 @@ private slots:
         QTest::newRow("relative XDG_DATA_HOME ignored")
             << QByteArray("/root") << QByteArray("foo") << true;
         QTest::newRow("HOME unset") << QByteArray("-") << QByteArray("-") << false;
+        QTest::newRow("HOME /.") << QByteArray("/.") << QByteArray("-") << false;
+        QTest::newRow("HOME /..") << QByteArray("/..") << QByteArray("-") << false;
     }
     void rootRunsTheInstalledGame()
     {

@@ -31,8 +31,9 @@ QStringList namesOf(const FameTable &table)
     return names;
 }
 
-// Tables as bytes by level digits, as a store hands them to the session;
-// a save keeps what the session closed with, or fails with the given text.
+// Tables as bytes by level digits, read as a store hands them to the
+// session; a save keeps what the session closed with, or is refused for
+// the given cause.
 class TablesInMemory final : public FameStore
 {
 public:
@@ -45,16 +46,17 @@ public:
         FameOpening opening;
         opening.shown = opening.readFrom = QStringLiteral("fame/fame") + levelDigits;
         if (files.contains(levelDigits))
-            opening.bytes = files.value(levelDigits);
+            opening.reading = readFameTable(files.value(levelDigits), levelDigits);
         return opening;
     }
     FameSaveResult save(const FameClosing &closing) override
     {
         lastSave = closing;
+        const QString shown = QStringLiteral("fame/fame") + closing.levelDigits;
         if (!failure.isEmpty())
-            return {std::nullopt, failure};
+            return {FameSaveState::Refused, shown, failure};
         files.insert(closing.levelDigits, encodeFameLines(fameLines(closing.displayed)));
-        return {closing.displayed, QString()};
+        return {FameSaveState::Saved, shown, QString()};
     }
 };
 
@@ -210,8 +212,8 @@ private slots:
         session.open();
         session.submitWithOk(QStringLiteral("Вася"));
         const QByteArray before = table(3);
-        m_tables.failure = QStringLiteral("Cannot create file fame/fame3: the disk is full");
-        QCOMPARE(session.close(), m_tables.failure);
+        m_tables.failure = QStringLiteral("the disk is full");
+        QCOMPARE(session.close(), QStringLiteral("Cannot create file fame/fame3: the disk is full"));
         QCOMPARE(table(3), before);
         QCOMPARE(session.displayedTable()[0].name, QStringLiteral("Вася"));
         m_tables.failure.clear();

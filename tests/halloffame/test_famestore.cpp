@@ -50,6 +50,14 @@ QString openAndClose(int level, bool withEntry)
     return session.close().value_or(QString());
 }
 
+// What an opening of the level says, as the window would show it.
+QStringList openingMessages(int level)
+{
+    FameFiles tables;
+    FameSession session(tables, level);
+    return session.open();
+}
+
 } // namespace
 
 class TestFameStore : public QObject
@@ -190,7 +198,7 @@ private slots:
     }
 
     // A new table gets the user's umask rights; a replaced table of the
-    // user's keeps rights as narrow as it had, never a set-id bit.
+    // user's keeps its rights whatever the umask, never a set-id bit.
     void rightsOfTheSavedTable_data()
     {
         QTest::addColumn<int>("umask");
@@ -199,6 +207,7 @@ private slots:
         QTest::newRow("new, umask 022") << 022 << -1 << 0644;
         QTest::newRow("new, umask 077") << 077 << -1 << 0600;
         QTest::newRow("the user's 0600 stays 0600") << 022 << 0600 << 0600;
+        QTest::newRow("the user's 0644 stays 0644 under umask 077") << 077 << 0644 << 0644;
         QTest::newRow("set-id bits dropped") << 022 << 06755 << 0644;
     }
     void rightsOfTheSavedTable()
@@ -217,29 +226,34 @@ private slots:
         QCOMPARE(int(rightsOf("fame/fame3")), after);
     }
 
-    // Every damaged table is kept whole, readable by the player alone, and
-    // never over an earlier copy; the opening says under which name.
+    // Every damaged table is kept as it was, by its own name's change: the
+    // same file, rights and all, never over an earlier copy, and a big one
+    // costs no more than a small one. The opening says where it goes.
     void damagedOriginalsKept()
     {
-        // Bigger than any earlier read limit, so a cut copy shows.
-        QByteArray first = "# не таблица\r\n" + QByteArray(qsizetype(3) * 1024 * 1024, 'x');
+        QByteArray first = "# не таблица\r\n";
         QVERIFY(writeFile(table(3), first));
-        FameOpening opening = FameFiles().open(QStringLiteral("3"));
-        QVERIFY(fameDamageNotice(opening, 1, QStringLiteral("an empty line"))
-                    .endsWith(QStringLiteral("as fame3.damaged")));
+        QCOMPARE(::truncate("fame/fame3", qint64(3) * 1024 * 1024 * 1024), 0); // sparse
+        QCOMPARE(::chmod("fame/fame3", 0640), 0);
+        struct stat original = {};
+        QCOMPARE(::stat("fame/fame3", &original), 0);
+        const QStringList said = openingMessages(3);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(QStringLiteral("saving keeps the file as it was as fame3.damaged")),
+                 qPrintable(said[0]));
         QCOMPARE(openAndClose(3, false), QString());
-        QCOMPARE(fileBytes(table(3) + QStringLiteral(".damaged")), first);
-        QCOMPARE(rightsOf("fame/fame3.damaged"), mode_t(0600));
+        struct stat kept = {};
+        QCOMPARE(::stat("fame/fame3.damaged", &kept), 0);
+        QCOMPARE(kept.st_ino, original.st_ino);
+        QCOMPARE(kept.st_size, original.st_size);
+        QCOMPARE(rightsOf("fame/fame3.damaged"), mode_t(0640));
 
         const QByteArray second = "damaged again";
         QVERIFY(writeFile(table(3), second));
-        opening = FameFiles().open(QStringLiteral("3"));
-        QVERIFY(fameDamageNotice(opening, 1, QStringLiteral("an empty line"))
-                    .endsWith(QStringLiteral("as fame3.damaged.2")));
         QCOMPARE(openAndClose(3, false), QString());
-        QCOMPARE(fileBytes(table(3) + QStringLiteral(".damaged")), first);
+        QCOMPARE(::stat("fame/fame3.damaged", &kept), 0);
+        QCOMPARE(kept.st_ino, original.st_ino);
         QCOMPARE(fileBytes(table(3) + QStringLiteral(".damaged.2")), second);
-        QCOMPARE(rightsOf("fame/fame3.damaged.2"), mode_t(0600));
         QCOMPARE(fileBytes(table(3)), windows1251(QStringList(10, QStringLiteral("Аноним®3®0®"))));
     }
 
@@ -274,22 +288,24 @@ private slots:
 
         // The next opening reads that copy.
         const FameOpening opening = FameFiles().open(QStringLiteral("3"));
-        QVERIFY(opening.bytes);
-        QVERIFY(fromWindows1251(*opening.bytes).startsWith(QStringLiteral("Вася®3®99999®")));
+        QVERIFY(opening.reading);
+        QCOMPARE(opening.reading->table[0].name, QStringLiteral("Вася"));
     }
 
-    // A player's folder that an earlier version made under umask 002 is
-    // narrowed to the player and keeps its rows; one shared by an ACL is
-    // someone's choice and stays as it is, with nothing saved.
-    void olderPlayersFolderNarrowed_data()
+    // A player's folder that an earlier version made under umask 002, or
+    // one shared by an ACL, is refused as it is: nothing is narrowed or
+    // saved, and the message names the command that makes it the player's.
+    void sharedPlayersFolderRefused_data()
     {
         QTest::addColumn<bool>("sharedByAcl");
-        QTest::newRow("made under umask 002") << false;
-        QTest::newRow("shared by an ACL") << true;
+        QTest::addColumn<QString>("command");
+        QTest::newRow("made under umask 002") << false << "chmod go-w '%1'";
+        QTest::newRow("shared by an ACL") << true << "setfacl -b '%1' && chmod go-w '%1'";
     }
-    void olderPlayersFolderNarrowed()
+    void sharedPlayersFolderRefused()
     {
         QFETCH(bool, sharedByAcl);
+        QFETCH(QString, command);
         QVERIFY(writeFile(program(QLatin1String(InstalledGameMarker)), "installed\n"));
         QVERIFY(QDir().mkpath(playerFolder()));
         const QString copy = playerFolder() + QStringLiteral("/fame3");
@@ -303,18 +319,39 @@ private slots:
                          {QStringLiteral("-m"), QStringLiteral("u:nobody:rwx"), playerFolder()}),
                      0);
 
-        const QString failure = openAndClose(3, true);
-        if (sharedByAcl) {
-            QVERIFY(failure.contains(QStringLiteral("is not the player's alone")));
-            QCOMPARE(fileBytes(copy), before);
-            return;
-        }
-        QCOMPARE(failure, QString());
-        QCOMPARE(rightsOf(QFile::encodeName(playerFolder())), mode_t(0755));
-        QCOMPARE(rightsOf(QFile::encodeName(copy)), mode_t(0644));
-        const QString saved = fromWindows1251(fileBytes(copy));
-        QVERIFY(saved.startsWith(QStringLiteral("Вася®3®99999®")));
-        QVERIFY(saved.contains(QStringLiteral("Прежний")));
+        QCOMPARE(openAndClose(3, true),
+                 QStringLiteral("Cannot create file %1: the folder %2 is not the player's alone "
+                                "(\"%3\" makes it so)")
+                     .arg(copy, playerFolder(), command.arg(playerFolder())));
+        QCOMPARE(fileBytes(copy), before);
+        QCOMPARE(rightsOf(QFile::encodeName(playerFolder())), mode_t(0775));
+        QCOMPARE(rightsOf(QFile::encodeName(copy)), mode_t(0664));
+    }
+
+    // A home is a folder other than the root, however it is written.
+    void playersFolderNeedsAHome_data()
+    {
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<QByteArray>("folder"); // empty: no home
+        QTest::newRow("a home") << QByteArray("/home/a") << QByteArray("/home/a/.local/share/zibrunki/fame");
+        QTest::newRow("one back up") << QByteArray("/home/../b") << QByteArray("/home/../b/.local/share/zibrunki/fame");
+        QTest::newRow("/") << QByteArray("/") << QByteArray();
+        QTest::newRow("//") << QByteArray("//") << QByteArray();
+        QTest::newRow("/.") << QByteArray("/.") << QByteArray();
+        QTest::newRow("/..") << QByteArray("/..") << QByteArray();
+        QTest::newRow("/home/..") << QByteArray("/home/..") << QByteArray();
+        QTest::newRow("relative") << QByteArray("home") << QByteArray();
+    }
+    void playersFolderNeedsAHome()
+    {
+        QFETCH(QByteArray, home);
+        QFETCH(QByteArray, folder);
+        qunsetenv("XDG_DATA_HOME");
+        const QByteArray previous = qgetenv("HOME");
+        qputenv("HOME", home);
+        const QByteArray found = playerFameFolder();
+        qputenv("HOME", previous);
+        QCOMPARE(found, folder);
     }
 
     // Whatever stands in the table's place in the player's folder is left
@@ -344,10 +381,9 @@ private slots:
         else
             QVERIFY(QFile::link(victim, QFile::decodeName(copy)));
 
-        const FameOpening opening = FameFiles().open(QStringLiteral("3"));
-        QVERIFY(!opening.bytes);
-        QVERIFY(fameOpenFailureMessage(opening).startsWith(
-            QStringLiteral("Cannot open file %1: ").arg(QFile::decodeName(copy))));
+        const QStringList said = openingMessages(3);
+        QCOMPARE(said.size(), 1);
+        QVERIFY(said[0].startsWith(QStringLiteral("Cannot open file %1: ").arg(QFile::decodeName(copy))));
         QCOMPARE(openAndClose(3, true),
                  QStringLiteral("Cannot create file %1: %2").arg(QFile::decodeName(copy), cause));
         QCOMPARE(fileBytes(victim), QByteArray("not a table"));
@@ -360,13 +396,13 @@ private slots:
     {
         QVERIFY(QFile::remove(table(4)));
         FameOpening opening = FameFiles().open(QStringLiteral("4"));
-        QCOMPARE(fameOpenFailureMessage(opening), QStringLiteral("Cannot open file fame/fame4"));
+        QCOMPARE(openingMessages(4), QStringList{QStringLiteral("Cannot open file fame/fame4")});
         QCOMPARE(opening.shown, QStringLiteral("fame/fame4"));
 
         QVERIFY(writeFile(program(QLatin1String(InstalledGameMarker)), "installed\n"));
         opening = FameFiles().open(QStringLiteral("4"));
         QCOMPARE(opening.shown, playerFolder() + QStringLiteral("/fame4"));
-        QCOMPARE(fameOpenFailureMessage(opening), QStringLiteral("Cannot open file fame/fame4"));
+        QCOMPARE(openingMessages(4), QStringList{QStringLiteral("Cannot open file fame/fame4")});
         qunsetenv("XDG_DATA_HOME");
         const QByteArray home = qgetenv("HOME");
         qunsetenv("HOME");

@@ -5,6 +5,7 @@
 // Makes its own users and group, so it needs root; the suite runs as root in CI.
 #include "fametables.h"
 #include "files.h"
+#include "filesizelimit.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,9 +15,12 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -146,6 +150,192 @@ class TestFameUsers : public QObject
         return found;
     }
 
+    // A's game folder all A's own, as a player who builds the game has it.
+    void ownGameFolder()
+    {
+        const QString fame = game(QStringLiteral("fame"));
+        QVERIFY(giveTo(fame, m_owner.uid, m_owner.gid) && setRights(fame, 0755));
+        const QString table = game(QStringLiteral("fame/fame0"));
+        QVERIFY(giveTo(table, m_owner.uid, m_owner.gid) && setRights(table, 0644));
+    }
+    static bool makeFolderOf(const QString &path, uid_t user, gid_t group, mode_t rights)
+    {
+        return QDir().mkpath(path) && giveTo(path, user, group) && setRights(path, rights);
+    }
+    // B's data folder with B's table of the level in it, as a first save
+    // made them.
+    void makePlayersTable(gid_t folderGroup, mode_t folderRights, gid_t tableGroup)
+    {
+        const QString table = dataCopy(m_player, 0);
+        const QString folder = QFileInfo(table).path();
+        for (const QString &path : {m_player.home + QStringLiteral("/.local"),
+                                    m_player.home + QStringLiteral("/.local/share"),
+                                    m_player.home + QStringLiteral("/.local/share/zibrunki")})
+            QVERIFY(makeFolderOf(path, m_player.uid, m_player.gid, 0700));
+        QVERIFY(makeFolderOf(folder, m_player.uid, folderGroup, folderRights));
+        {
+            QVERIFY(writeFile(table, windows1251(tableLines(0, QStringLiteral("Мой")))));
+            QVERIFY(giveTo(table, m_player.uid, tableGroup) && setRights(table, 0640));
+        }
+    }
+    static gid_t groupOf(const QString &path)
+    {
+        struct stat status = {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_gid
+                                                                           : gid_t(-1);
+    }
+
+    // The cases of links the walk followed into folders others write, of
+    // what follows the tenth line, of rights and groups, and of the system's
+    // own limits.
+    void moreHostileCases(const QString &setUp)
+    {
+        const QString table = game(QStringLiteral("fame/fame0"));
+        const QStringList entry = {"0", "Вася", "99999"};
+        const QString newBest = QStringLiteral("Вася®0®99999®");
+        // A folder all may write, as /tmp or /srv/shared is.
+        const QString shared = m_base->filePath(QStringLiteral("shared"));
+        const User root{QStringLiteral("root"), 0, 0, m_base->filePath(QStringLiteral("root"))};
+        if (setUp == u"root, table linked into shared" || setUp == u"root, .local linked to shared") {
+            QVERIFY(makeFolderOf(shared, 0, 0, 01777));
+            QVERIFY(writeFile(shared + QStringLiteral("/victim"), "another's file"));
+            const QString fame = root.home + QStringLiteral("/.local/share/zibrunki/fame");
+            if (setUp == u"root, table linked into shared") {
+                QVERIFY(makeFolderOf(fame, 0, 0, 0700));
+                QVERIFY(QFile::link(shared + QStringLiteral("/victim"), fame + QStringLiteral("/fame0")));
+            } else {
+                QVERIFY(makeFolderOf(root.home, 0, 0, 0700));
+                QVERIFY(QFile::link(shared, root.home + QStringLiteral("/.local")));
+            }
+            const Run saved = runAs(root, game(), entry, QString(), true);
+            {
+                QVERIFY(saved.finished);
+                QCOMPARE(saved.exitCode, 1);
+                QVERIFY2(saved.said.contains(QStringLiteral("the folder %1, reached through a link, is not the player's alone").arg(shared)),
+                         qPrintable(saved.said));
+                QCOMPARE(rightsOf(shared), mode_t(01777));
+                QCOMPARE(fileBytes(shared + QStringLiteral("/victim")), QByteArray("another's file"));
+                QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                         QStringList{QStringLiteral("victim")});
+            }
+        } else if (setUp == u"fame linked to team") {
+            const QString team = m_base->filePath(QStringLiteral("team"));
+            QVERIFY(makeFolderOf(team, m_player.uid, m_groupId, 02775));
+            const QByteArray teams = windows1251(tableLines(0, QStringLiteral("Команда")));
+            {
+                QVERIFY(writeFile(team + QStringLiteral("/fame0"), teams));
+                QVERIFY(giveTo(team + QStringLiteral("/fame0"), m_player.uid, m_groupId) &&
+                        setRights(team + QStringLiteral("/fame0"), 0664));
+                const QString zibrunki = m_player.home + QStringLiteral("/.local/share/zibrunki");
+                QVERIFY(makeFolderOf(m_player.home + QStringLiteral("/.local"), m_player.uid, m_player.gid, 0700));
+                QVERIFY(makeFolderOf(m_player.home + QStringLiteral("/.local/share"), m_player.uid, m_player.gid, 0700));
+                QVERIFY(makeFolderOf(zibrunki, m_player.uid, m_player.gid, 0700));
+                QVERIFY(QFile::link(team, zibrunki + QStringLiteral("/fame")));
+                QVERIFY(giveTo(zibrunki + QStringLiteral("/fame"), m_player.uid, m_player.gid));
+            }
+            const Run viewed = runAs(m_player, game(), {"0"});
+            {
+                QVERIFY(viewed.finished);
+                QCOMPARE(viewed.exitCode, 1);
+                QVERIFY2(viewed.said.contains(QStringLiteral("reached through a link, is not the player's alone")),
+                         qPrintable(viewed.said));
+                QCOMPARE(rightsOf(team), mode_t(02775));
+                QCOMPARE(rightsOf(team + QStringLiteral("/fame0")), mode_t(0664));
+                QCOMPARE(fileBytes(team + QStringLiteral("/fame0")), teams);
+            }
+        } else if (setUp == u"notes after the rows") {
+            ownGameFolder();
+            const QStringList lines = tableLines(0, QStringLiteral("Свой"));
+            QByteArray notes;
+            for (int line = 1; line <= 25; ++line)
+                notes += "# a note kept below the table, line " + QByteArray::number(line) + "\r\n";
+            QVERIFY(writeFile(table, windows1251(lines) + notes));
+            const Run viewed = runAs(m_owner, game(), {"0"});
+            {
+                QVERIFY2(viewed.finished && viewed.exitCode == 0, qPrintable(viewed.said));
+                QCOMPARE(viewed.said, QStringLiteral("read\nsaved\n"));
+                QCOMPARE(fileBytes(table), windows1251(lines));
+                QVERIFY(!QFileInfo::exists(table + QStringLiteral(".damaged")));
+            }
+        } else if (setUp == u"sparse damaged") {
+            ownGameFolder();
+            {
+                QVERIFY(writeFile(table, "damaged"));
+                QCOMPARE(::truncate(QFile::encodeName(table).constData(), qint64(20) << 30), 0);
+            }
+            struct stat original = {};
+            ::stat(QFile::encodeName(table).constData(), &original);
+            Run saved;
+            {
+                const FileSizeLimit disk(64 << 20);
+                saved = runAs(m_owner, game(), entry);
+            }
+            {
+                QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+                struct stat kept = {};
+                QCOMPARE(::stat(QFile::encodeName(table + QStringLiteral(".damaged")).constData(), &kept), 0);
+                QCOMPARE(kept.st_ino, original.st_ino);
+                QCOMPARE(kept.st_size, original.st_size);
+                QVERIFY(fromWindows1251(fileBytes(table)).startsWith(newBest));
+            }
+        } else if (setUp == u"leftover of 1") {
+            ownGameFolder();
+            const QString leftover = table + QStringLiteral(".saving-1");
+            QVERIFY(writeFile(leftover, "left") && giveTo(leftover, m_owner.uid, m_owner.gid));
+            const Run saved = runAs(m_owner, game(), entry);
+            {
+                QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+                QVERIFY(!QFileInfo::exists(leftover));
+            }
+        } else if (setUp == u"games group table" || setUp == u"setgid data folder" ||
+                   setUp == u"foreign group table") {
+            const bool setgid = setUp == u"setgid data folder";
+            const gid_t tableGroup = setUp == u"games group table" ? m_groupId
+                                     : setgid                      ? m_player.gid
+                                                                   : m_intruder.gid;
+            const QString copy = dataCopy(m_player, 0);
+            makePlayersTable(setgid ? m_groupId : m_player.gid, setgid ? 02700 : 0700, tableGroup);
+            if (QTest::currentTestFailed())
+                return;
+            const Run saved = runAs(m_player, game(), entry);
+            {
+                QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+                QVERIFY(fromWindows1251(fileBytes(copy)).startsWith(newBest));
+                if (setUp == u"foreign group table") {
+                    QCOMPARE(rightsOf(copy), mode_t(0600));
+                } else {
+                    QCOMPARE(rightsOf(copy), mode_t(0640));
+                    QCOMPARE(groupOf(copy), tableGroup);
+                }
+            }
+        } else if (setUp == u"out of descriptors") {
+            QString deep = m_player.home;
+            for (int depth = 0; depth < 1203; ++depth)
+                deep += QStringLiteral("/x");
+            {
+                QVERIFY(run(QStringLiteral("setpriv"),
+                            {"--reuid=" + m_player.name, "--regid=" + m_player.name,
+                             "--init-groups", "--", "mkdir", "-p", deep}));
+            }
+            rlimit previous = {};
+            ::getrlimit(RLIMIT_NOFILE, &previous);
+            rlimit limited = previous;
+            limited.rlim_cur = 1024;
+            ::setrlimit(RLIMIT_NOFILE, &limited);
+            const Run saved = runAs(m_player, game(), entry, deep);
+            ::setrlimit(RLIMIT_NOFILE, &previous);
+            {
+                QVERIFY(saved.finished);
+                QCOMPARE(saved.exitCode, 1);
+                QVERIFY2(saved.said.contains(QString::fromLocal8Bit(std::strerror(EMFILE))),
+                         qPrintable(saved.said));
+                QVERIFY2(!saved.said.contains(QStringLiteral("is not a folder")), qPrintable(saved.said));
+            }
+        } else {
+            QFAIL("no such case");
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -264,7 +454,7 @@ private slots:
     }
 
     // M's own table, set-id and writable by all, in the table's place: a
-    // copy of it gets the user's umask rights, never M's.
+    // copy of it is readable by all as the original is, and no more.
     void plantedSetIdTable()
     {
         const QString table = game(QStringLiteral("fame/fame0"));
@@ -277,7 +467,7 @@ private slots:
         for (const User *user : {&m_owner, &m_player}) {
             const Run saved = runAs(*user, game(), {"0", "Вася", "99999"});
             QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
-            QCOMPARE(rightsOf(dataCopy(*user, 0)), mode_t(0666 & ~mask));
+            QCOMPARE(rightsOf(dataCopy(*user, 0)), mode_t(0644 & ~mask));
             QVERIFY(fromWindows1251(fileBytes(dataCopy(*user, 0)))
                         .startsWith(QStringLiteral("Вася®0®99999®\r\nЧужой 1®0®1000®")));
         }
@@ -323,11 +513,15 @@ private slots:
             const Run closed = runAs(m_owner, game(), arguments);
             QVERIFY(closed.finished);
             QCOMPARE(closed.exitCode, 1);
-            QVERIFY2(closed.said.contains(QStringLiteral(
-                         "Cannot open file fame/fame0: it cannot be read, and is left as it is")),
+            QVERIFY2(closed.said.contains(
+                         QStringLiteral("Cannot open file fame/fame0: it cannot be read (%1), and "
+                                        "is left as it is")
+                             .arg(QString::fromLocal8Bit(std::strerror(EACCES)))),
                      qPrintable(closed.said));
-            QVERIFY2(closed.said.contains(QStringLiteral(
-                         "Cannot create file fame/fame0: it cannot be read, and is left as it is")),
+            QVERIFY2(closed.said.contains(
+                         QStringLiteral("Cannot create file fame/fame0: it cannot be read (%1), "
+                                        "and is left as it is")
+                             .arg(QString::fromLocal8Bit(std::strerror(EACCES)))),
                      qPrintable(closed.said));
             QCOMPARE(fileBytes(table), before);
             QCOMPARE(rightsOf(table), mode_t(0200));
@@ -362,6 +556,18 @@ private slots:
         QTest::newRow("a SIGKILLed save's leftover") << "leftover";
         QTest::newRow("the .damaged names used up") << "damaged names used up";
         QTest::newRow("chmod 000 on A's own table") << "unreadable own table";
+        QTest::newRow("root, fame0 root's own link into a folder all may write")
+            << "root, table linked into shared";
+        QTest::newRow("root, ~/.local root's own link to a folder all may write")
+            << "root, .local linked to shared";
+        QTest::newRow("B's own link fame/ to B's team folder") << "fame linked to team";
+        QTest::newRow("ten rows, then 25 lines of notes") << "notes after the rows";
+        QTest::newRow("a damaged 20 GB sparse table, 64 MB to write") << "sparse damaged";
+        QTest::newRow("the leftover of process 1") << "leftover of 1";
+        QTest::newRow("B's own table in the games group") << "games group table";
+        QTest::newRow("B's setgid data folder, table in B's group") << "setgid data folder";
+        QTest::newRow("B's own table in a group B is not in") << "foreign group table";
+        QTest::newRow("XDG_DATA_HOME 1203 folders deep, 1024 descriptors") << "out of descriptors";
     }
     void hostileCases()
     {
@@ -472,7 +678,8 @@ private slots:
             QVERIFY(setRights(table, 0640));
             const Run saved = runAs(m_player, game(), entry);
             QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
-            QCOMPARE(rightsOf(dataCopy(m_player, 0)), mode_t(0640));
+            // Never a group's: the group's members may not read the original.
+            QCOMPARE(rightsOf(dataCopy(m_player, 0)), mode_t(0600));
         } else if (setUp == u"own linked share" || setUp == u"own linked XDG_DATA_HOME") {
             const QString disk = m_player.home + QStringLiteral("/disk");
             QVERIFY(makeFolder(disk, m_player, 0700));
@@ -526,7 +733,7 @@ private slots:
             const Run saved = runAs(m_player, game(), entry);
             QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
             QVERIFY(fileBytes(dataCopy(m_player, 0)).size() < 1000);
-            QVERIFY2(saved.said.contains(QStringLiteral("damaged as a whole")), qPrintable(saved.said));
+            QVERIFY2(saved.said.contains(QStringLiteral("damaged at line 1")), qPrintable(saved.said));
             QCOMPARE(fileBytes(table), windows1251(lines));
         } else if (setUp == u"leftover") {
             ownFolder();
@@ -570,7 +777,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(dataCopy(m_owner, 0)));
             QCOMPARE(rightsOf(table), mode_t(0));
         } else {
-            QFAIL("no such case");
+            moreHostileCases(setUp);
         }
     }
 };
