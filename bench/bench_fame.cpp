@@ -1,7 +1,9 @@
 // What opening and closing the hall of fame costs on the real files: the
 // walk to the table, the read, the lock and the save, for a player's own
-// table beside the program; and an opening of a shared table far too large
-// for ten rows, which is read no further than ten rows can be.
+// table beside the program; an opening of a shared table far too large for
+// ten rows, which is read no further than ten rows can be; and a save over a
+// damaged table, which is kept by renaming it, so that a sparse table of
+// 3 GB costs what one of a line does.
 #include "famesession.h"
 
 #include <QByteArray>
@@ -73,6 +75,32 @@ void BM_FameOpenShared(benchmark::State &state)
         benchmark::DoNotOptimize(session.open());
 }
 BENCHMARK(BM_FameOpenShared)->Arg(8)->Arg(1600000)->Unit(benchmark::kMicrosecond);
+
+// A save over the player's damaged table of the given size (sparse): the
+// table is made again and its kept copy removed outside the clock.
+void BM_FameSaveOverDamaged(benchmark::State &state)
+{
+    const ProgramFolder program("damaged\r\n", false);
+    FameFiles tables;
+    FameSession session(tables, 0);
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+        state.PauseTiming();
+        QFile::remove(QStringLiteral("fame/fame0.damaged"));
+        QFile table(QStringLiteral("fame/fame0"));
+        if (!table.open(QIODevice::WriteOnly) || table.write("damaged\r\n") != 9 ||
+            !table.resize(state.range(0)))
+            std::abort();
+        table.close();
+        session.open();
+        state.ResumeTiming();
+        if (session.close())
+            state.SkipWithError("the save failed");
+    }
+}
+BENCHMARK(BM_FameSaveOverDamaged)
+    ->Arg(9)
+    ->Arg(qint64(3) << 30)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -50,42 +50,20 @@ std::variant<FameRow, QString> cutFameLine(const QString &line)
     return row;
 }
 
-// The bytes of the first ten lines, line ends included.
-QByteArrayView tableBytes(QByteArrayView bytes)
-{
-    int lines = 0;
-    for (qsizetype at = 0; at < bytes.size(); ++at) {
-        const char character = bytes.at(at);
-        if (character != '\r' && character != '\n')
-            continue;
-        if (character == '\r' && at + 1 < bytes.size() && bytes.at(at + 1) == '\n')
-            ++at;
-        if (++lines == FamePlaces)
-            return bytes.first(at + 1);
-    }
-    return bytes;
-}
-
 } // namespace
-
-QString fameFilePath(const QString &levelDigits)
-{
-    return QStringLiteral("fame/fame") + levelDigits;
-}
 
 QString decodeFameText(QByteArrayView bytes)
 {
-    const QByteArrayView table = tableBytes(bytes);
     QString text;
     qsizetype start = 0;
-    while (start < table.size()) {
+    while (start < bytes.size()) {
         qsizetype end = start;
-        while (end < table.size() && table.at(end) != '\r' && table.at(end) != '\n')
+        while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
             ++end;
         // The line with its end: CR LF, a lone CR or a lone LF.
-        if (end < table.size())
-            end += table.sliced(end).startsWith("\r\n") ? 2 : 1;
-        const QByteArrayView line = table.sliced(start, end - start);
+        if (end < bytes.size())
+            end += bytes.sliced(end).startsWith("\r\n") ? 2 : 1;
+        const QByteArrayView line = bytes.sliced(start, end - start);
         // A byte-order mark is dropped only at the start of the file.
         QStringDecoder utf8(QStringDecoder::Utf8, start == 0 ? QStringDecoder::Flag::Default
                                                              : QStringDecoder::Flag::ConvertInitialBom);
@@ -163,8 +141,8 @@ FameReading tableFromFameLines(const QStringList &lines, const QString &levelDig
 
 FameReading readFameTable(QByteArrayView bytes, const QString &levelDigits)
 {
-    return tableFromFameLines(splitFameLines(decodeFameText(bytes.first(std::min(bytes.size(), FameReadBudget)))),
-                              levelDigits);
+    const QByteArrayView budget = bytes.first(std::min(bytes.size(), FameReadBudget));
+    return tableFromFameLines(splitFameLines(decodeFameText(budget)), levelDigits);
 }
 
 QStringList fameLines(const FameTable &table)

@@ -10,9 +10,6 @@
 
 #include <optional>
 
-// "fame/fame" followed by the level's digits, relative to the program folder.
-QString fameFilePath(const QString &levelDigits);
-
 // ---- Reading ---------------------------------------------------------------
 
 // The longest line a row can be: the longest name the entry field takes,
@@ -25,9 +22,9 @@ inline constexpr int FameLineLimit = FameNameMaxLength + 20 + 20 + 3;
 // costs the same. A line it cuts short was longer than a row anyway.
 inline constexpr qint64 FameReadBudget = qint64(FamePlaces) * (3 * FameLineLimit + 2);
 
-// The first ten lines, the only ones a table uses, as text, each line in
-// its own encoding: UTF-8 when the line is valid UTF-8, as a text editor
-// saves a line it was given, else Windows-1251, as the game writes it. A
+// The lines as text, each in its own encoding: UTF-8 when the line is
+// valid UTF-8, as a text editor saves a line it was given, else
+// Windows-1251, as the game writes it. A
 // Windows-1251 row never is valid UTF-8: the digits before its second and
 // third 0xAE separators leave that byte without the lead byte UTF-8 needs.
 // So a table mixing the two keeps every good row.

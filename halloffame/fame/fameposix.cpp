@@ -70,35 +70,26 @@ bool keepRights(int file, const SavedRights &rights)
 FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool onlyTheUsersOwn)
 {
     FileRead read;
-    Descriptor file(::openat(folder, name.constData(), ReadFlags));
-    if (!file.valid()) {
+    const Descriptor file(::openat(folder, name.constData(), ReadFlags));
+    struct stat status = {};
+    if (!file.valid() || ::fstat(file.get(), &status) != 0) {
         read.error = errno;
         read.state = errno == ENOENT  ? FileState::Missing
                      : errno == ELOOP ? FileState::Link
                                       : FileState::Unreadable;
         return read;
     }
-    struct stat status = {};
-    if (::fstat(file.get(), &status) != 0) {
-        read.error = errno;
-        read.state = FileState::Unreadable;
-        return read;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        read.state = FileState::NotRegular;
-        return read;
-    }
-    if (onlyTheUsersOwn && status.st_uid != ::geteuid()) {
-        read.state = FileState::OtherUsersFile;
+    if (!S_ISREG(status.st_mode) || (onlyTheUsersOwn && status.st_uid != ::geteuid())) {
+        read.state = S_ISREG(status.st_mode) ? FileState::OtherUsersFile : FileState::NotRegular;
         return read;
     }
     read.rights = status.st_mode & 0777;
     read.group = status.st_gid;
     read.nobodyElseWrites = nobodyElseWrites(file.get());
-    char buffer[64 * 1024];
-    while (read.bytes.size() < limit) {
-        const ssize_t got = ::read(
-            file.get(), buffer, size_t(std::min<qint64>(sizeof buffer, limit - read.bytes.size())));
+    read.bytes.resize(limit);
+    qsizetype done = 0;
+    while (done < limit) {
+        const ssize_t got = ::read(file.get(), read.bytes.data() + done, size_t(limit - done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -111,8 +102,9 @@ FileRead readRegularFile(int folder, const QByteArray &name, qint64 limit, bool 
         }
         if (got == 0)
             break;
-        read.bytes.append(buffer, got);
+        done += got;
     }
+    read.bytes.truncate(done);
     read.state = FileState::Read;
     return read;
 }
@@ -144,36 +136,30 @@ FameLock::FameLock(int folder, const QByteArray &name, std::chrono::milliseconds
         m_file = Descriptor(
             ::openat(folder, m_name.constData(),
                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
-        if (!m_file.valid()) {
+        struct stat held = {};
+        if (!m_file.valid() || ::fstat(m_file.get(), &held) != 0) {
             m_error = errno;
             // A link, a folder, or a socket or device that does not open.
             m_state = errno == ELOOP || errno == EISDIR || errno == ENXIO ? LockState::NotUsable
                                                                           : LockState::Failed;
             return;
         }
-        struct stat held = {};
-        if (::fstat(m_file.get(), &held) != 0) {
-            m_state = LockState::Failed;
-            return;
-        }
         if (!S_ISREG(held.st_mode) || held.st_uid != ::geteuid()) {
             m_state = LockState::NotUsable;
-            m_file = Descriptor();
             return;
         }
-        if (::flock(m_file.get(), LOCK_EX | LOCK_NB) == 0) {
-            // The save that held it may have removed the file before letting
-            // go: a lock on a file no longer in its place keeps nobody out.
-            struct stat now = {};
-            if (::fstatat(folder, m_name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                sameFile(now, held)) {
-                m_state = LockState::Taken;
-                return;
-            }
-        } else if (errno != EWOULDBLOCK && errno != EINTR) {
+        const bool locked = ::flock(m_file.get(), LOCK_EX | LOCK_NB) == 0;
+        if (!locked && errno != EWOULDBLOCK && errno != EINTR) {
             m_error = errno;
             m_state = LockState::Failed;
-            m_file = Descriptor();
+            return;
+        }
+        // The save that held it may have removed the file before letting
+        // go: a lock on a file no longer in its place keeps nobody out.
+        struct stat now = {};
+        if (locked && ::fstatat(folder, m_name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(now, held)) {
+            m_state = LockState::Taken;
             return;
         }
         m_file = Descriptor();
@@ -201,9 +187,9 @@ bool replaceFile(int folder, const QByteArray &name, const QByteArray &bytes,
     if (!file.valid())
         return false;
     const bool ready = (!rights.group || keepRights(file.get(), rights)) &&
-                      writeAndSync(std::move(file), bytes) &&
-                      (keepOldAs.isEmpty() ||
-                       ::renameat(folder, name.constData(), folder, keepOldAs.constData()) == 0);
+                       writeAndSync(std::move(file), bytes) &&
+                       (keepOldAs.isEmpty() ||
+                        ::renameat(folder, name.constData(), folder, keepOldAs.constData()) == 0);
     if (!ready || ::renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
         const int error = errno; // the cause the player is told, not the clean-up's
         if (ready && !keepOldAs.isEmpty())

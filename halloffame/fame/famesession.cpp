@@ -7,40 +7,33 @@
 
 namespace {
 
-// "Cannot open file fame/fame3", with the cause when the file is there.
-QString openFailureMessage(const FameOpening &opening)
+// "Cannot open file fame/fame3", "Cannot create file ...": with the
+// cause, where one is known.
+QString withCause(const QString &text, const QString &cause)
 {
-    QString message = QStringLiteral("Cannot open file %1").arg(opening.readFrom);
-    if (!opening.cause.isEmpty())
-        message += QStringLiteral(": ") + opening.cause;
-    return message;
+    return cause.isEmpty() ? text : text + QStringLiteral(": ") + cause;
 }
 
 // The damaged file is named, and, when a save will replace it, where the
 // save keeps it as it was.
 QString damageNotice(const FameOpening &opening, const FameDamage &damage)
 {
-    const QString notice =
-        QStringLiteral("File %1 is damaged at line %2 (%3); its good rows are kept")
-            .arg(opening.readFrom)
-            .arg(damage.line)
-            .arg(damage.what);
-    if (!opening.savingReplacesIt)
-        return notice;
     const QString kept = opening.readFrom.section(u'/', -1) + QStringLiteral(".damaged");
-    return notice + QStringLiteral(", and saving keeps the file as it was as %1, or as the "
-                                   "first of %1.2, %1.3, … that is free")
-                        .arg(kept);
+    return QStringLiteral("File %1 is damaged at line %2 (%3); its good rows are kept")
+               .arg(opening.readFrom, QString::number(damage.line), damage.what) +
+           (opening.savingReplacesIt
+                ? QStringLiteral(", and saving keeps the file as it was as %1, or as the first "
+                                 "of %1.2, %1.3, … that is free")
+                      .arg(kept)
+                : QString());
 }
 
 QString saveFailureMessage(const FameSaveResult &result)
 {
     if (result.state == FameSaveState::HeldByAnother)
-        return QStringLiteral("File %1 is being saved by another copy of the game").arg(result.shown);
-    QString message = QStringLiteral("Cannot create file %1").arg(result.shown);
-    if (!result.cause.isEmpty())
-        message += QStringLiteral(": ") + result.cause;
-    return message;
+        return QStringLiteral("File %1 is being saved by another copy of the game")
+            .arg(result.shown);
+    return withCause(QStringLiteral("Cannot create file %1").arg(result.shown), result.cause);
 }
 
 } // namespace
@@ -76,7 +69,8 @@ QStringList FameSession::open()
     // from the rows of the level shown before: closing would save those.
     m_loaded = opening.reading.value_or(readFameTable({}, digits));
     if (!opening.reading) {
-        messages.append(openFailureMessage(opening));
+        messages.append(
+            withCause(QStringLiteral("Cannot open file %1").arg(opening.readFrom), opening.cause));
         m_loaded.damage.reset();
     }
     if (m_loaded.damage)

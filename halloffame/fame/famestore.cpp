@@ -19,13 +19,6 @@ constexpr int DamagedCopyNames = 1000;
 // A table the game makes gets no group or other write, whatever the umask.
 constexpr mode_t NewTableRights = 0644;
 
-// The game's own table: where the place's walk already reached it, there.
-WalkedFile gameTableOf(FamePlace &place, const QString &levelDigits)
-{
-    return place.gameTable.end == WalkEnd::Reached ? std::move(place.gameTable)
-                                                   : gameFameTable(levelDigits);
-}
-
 // The system's own words for a failed call, plainer where the player can
 // do something about it.
 QString causeOfError(int error)
@@ -106,13 +99,33 @@ QString notThePlayersAlone(const WalkedFile &table)
         .arg(path, table.throughLink ? QStringLiteral(", reached through a link,") : QString());
 }
 
-FameSaveResult lockRefusal(const QString &shown, const FameLock &lock)
+// What a table is read from: the place's own file, or, in the player's
+// folder until the first save there, the game's table.
+struct TableRead
 {
-    if (lock.state() == LockState::HeldByAnother)
-        return {FameSaveState::HeldByAnother, shown, {}};
-    if (lock.state() == LockState::NotUsable)
-        return refused(shown, QStringLiteral("its lock file is not a regular file of this user"));
-    return refused(shown, causeOfError(lock.error()));
+    FileRead read;
+    bool gamesTable = false;
+    WalkEnd gameWalk = WalkEnd::Reached;
+    QString gameWhy; // why the walk to the game's table stopped
+};
+
+TableRead readTableOf(FamePlace &place, const QString &digits)
+{
+    TableRead found;
+    const WalkedFile &table = place.table;
+    if (table.end == WalkEnd::Reached)
+        found.read = readRegularFile(table.folder.get(), table.name, FameReadBudget, true);
+    if (found.read.state != FileState::Missing || place.besideProgram)
+        return found;
+    // The game's own table: where the place's walk already reached it, there.
+    const WalkedFile game = place.gameTable.end == WalkEnd::Reached ? std::move(place.gameTable)
+                                                                    : gameFameTable(digits);
+    found.gamesTable = true;
+    found.gameWalk = game.end;
+    found.gameWhy = game.why;
+    if (game.end == WalkEnd::Reached)
+        found.read = readRegularFile(game.folder.get(), game.name, FameReadBudget, false);
+    return found;
 }
 
 // The table as it is under the lock, and the rights of what replaces it.
@@ -124,42 +137,27 @@ struct TableNow
     QString cause; // why the save stops here
 };
 
-// The player's first copy starts from the game's table: 0600, or 0644
-// where everyone may read the original; never a group's. Another user's
-// link or pipe there gives no rows to start from.
-TableNow startingTable(FamePlace &place, const QString &digits)
-{
-    TableNow now;
-    const WalkedFile game = gameTableOf(place, digits);
-    FileRead starting;
-    if (game.end == WalkEnd::Reached)
-        starting = readRegularFile(game.folder.get(), game.name, FameReadBudget, false);
-    if (starting.state == FileState::Unreadable || game.end == WalkEnd::Failed) {
-        now.cause = QStringLiteral("the game's table %1 cannot be read")
-                        .arg(QFile::decodeName(gameFameFile(digits)));
-    } else if (starting.state == FileState::Read) {
-        now.reading = readFameTable(starting.bytes, digits);
-        now.rights.mode = (starting.rights & S_IROTH) ? 0644 : 0600;
-    }
-    return now;
-}
-
 // Read once. A table that is there but cannot be read is never taken for a
-// missing one: it would be written over.
+// missing one: it would be written over. The player's first copy of the
+// game's table is 0600, or 0644 where everyone may read the original; never
+// a group's. Another user's link or pipe there gives no rows to start from.
 TableNow tableNow(FamePlace &place, const QString &digits)
 {
-    const WalkedFile &table = place.table;
-    const FileRead read = readRegularFile(table.folder.get(), table.name, FameReadBudget, true);
-    if (read.state == FileState::Missing && !place.besideProgram)
-        return startingTable(place, digits);
+    const TableRead found = readTableOf(place, digits);
+    const FileRead &read = found.read;
     TableNow now;
-    if (read.state == FileState::Read && !read.nobodyElseWrites) {
+    if (found.gameWalk == WalkEnd::Failed ||
+        (found.gamesTable && read.state == FileState::Unreadable)) {
+        now.cause = QStringLiteral("the game's table %1 cannot be read")
+                        .arg(QFile::decodeName(gameFameFile(digits)));
+    } else if (read.state == FileState::Read && !found.gamesTable && !read.nobodyElseWrites) {
         now.cause = QStringLiteral("another user can write it");
     } else if (read.state == FileState::Read) {
         now.reading = readFameTable(read.bytes, digits);
-        now.replaced = true;
-        now.rights = {read.rights & 0666, read.group};
-    } else {
+        now.replaced = !found.gamesTable;
+        now.rights = now.replaced ? SavedRights{read.rights & 0666, read.group}
+                                  : SavedRights{(read.rights & S_IROTH) ? 0644U : 0600U, {}};
+    } else if (!found.gamesTable) {
         now.cause = causeOf(read);
     }
     return now;
@@ -170,27 +168,19 @@ TableNow tableNow(FamePlace &place, const QString &digits)
 FameOpening FameFiles::open(const QString &levelDigits)
 {
     FamePlace place = fameTablePlace(levelDigits, false);
+    const TableRead found = readTableOf(place, levelDigits);
     FameOpening opening;
-    opening.shown = opening.readFrom = place.shown;
-    FileRead read;
-    if (place.table.end == WalkEnd::Reached)
-        read = readRegularFile(place.table.folder.get(), place.table.name, FameReadBudget, true);
-    opening.savingReplacesIt = read.state == FileState::Read;
-    if (read.state == FileState::Missing && !place.besideProgram) {
-        // Until the player's first save, the game's own table; a player's
-        // folder refused here is refused again, with its cause, at the save.
-        const WalkedFile game = gameTableOf(place, levelDigits);
-        opening.readFrom = QFile::decodeName(gameFameFile(levelDigits));
-        if (game.end == WalkEnd::Reached) {
-            read = readRegularFile(game.folder.get(), game.name, FameReadBudget, false);
-        } else if (game.end != WalkEnd::Missing) {
-            opening.cause = game.why;
-            return opening;
-        }
-    }
-    opening.cause = causeOf(read);
-    if (read.state == FileState::Read)
-        opening.reading = readFameTable(read.bytes, levelDigits);
+    opening.shown = place.shown;
+    opening.readFrom =
+        found.gamesTable ? QFile::decodeName(gameFameFile(levelDigits)) : place.shown;
+    // A player's folder refused here is refused again, with its cause, at
+    // the save.
+    const bool gameUnreached =
+        found.gameWalk == WalkEnd::Refused || found.gameWalk == WalkEnd::Failed;
+    opening.cause = gameUnreached ? found.gameWhy : causeOf(found.read);
+    if (found.read.state == FileState::Read)
+        opening.reading = readFameTable(found.read.bytes, levelDigits);
+    opening.savingReplacesIt = opening.reading && !found.gamesTable;
     return opening;
 }
 
@@ -205,8 +195,13 @@ FameSaveResult FameFiles::save(const FameClosing &closing)
     if (!nobodyElseWrites(folder))
         return refused(place.shown, notThePlayersAlone(table));
     const FameLock lock(folder, table.name, FameLockWait);
+    if (lock.state() == LockState::HeldByAnother)
+        return {FameSaveState::HeldByAnother, place.shown, {}};
     if (lock.state() != LockState::Taken)
-        return lockRefusal(place.shown, lock);
+        return refused(place.shown,
+                       lock.state() == LockState::NotUsable
+                           ? QStringLiteral("its lock file is not a regular file of this user")
+                           : causeOfError(lock.error()));
     removeSavesTemporaries(folder, table.name);
 
     const TableNow now = tableNow(place, closing.levelDigits);

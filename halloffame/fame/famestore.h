@@ -34,7 +34,7 @@ struct FameOpening
 struct FameClosing
 {
     QString levelDigits;
-    FameTable displayed; // saved as it is where no table is there to rank into
+    FameTable displayed;            // saved as it is where no table is there to rank into
     std::optional<FameEntry> entry; // the entry made at this opening, if one was
 };
 

@@ -133,7 +133,12 @@ public:
     WalkedFile to(const QByteArray &path);
 
 private:
-    enum class Step { On, Found, Stopped };
+    enum class Step
+    {
+        On,
+        Found,
+        Stopped
+    };
     Step step(const QByteArray &part, bool last);
     Step followLink(const Descriptor &link, const QByteArray &part);
     Step makeFolder(const QByteArray &part);
@@ -144,7 +149,7 @@ private:
     FolderOwners m_owners;
     bool m_makeFolders;
     std::vector<Descriptor> m_way; // the folders from the root down
-    std::vector<QByteArray> m_names;
+    QByteArray m_path;             // the last of them, "" for the root
     std::deque<QByteArray> m_todo;
     int m_links = 0;
     int m_rootError = 0;
@@ -153,10 +158,7 @@ private:
 
 QByteArray Walk::nameOf(const QByteArray &part) const
 {
-    QByteArray joined;
-    for (const QByteArray &name : m_names)
-        joined += '/' + name;
-    return part.isEmpty() ? (joined.isEmpty() ? QByteArray("/") : joined) : joined + '/' + part;
+    return part.isEmpty() ? (m_path.isEmpty() ? QByteArray("/") : m_path) : m_path + '/' + part;
 }
 
 // Why the walk stopped, naming the part, with the system's own reason
@@ -173,7 +175,7 @@ Walk::Step Walk::stop(WalkEnd end, const char *why, const QByteArray &part, int 
 void Walk::fromRoot()
 {
     m_way.clear();
-    m_names.clear();
+    m_path.clear();
     m_way.emplace_back(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     m_rootError = m_way.back().valid() ? 0 : errno;
 }
@@ -207,7 +209,8 @@ Walk::Step Walk::makeFolder(const QByteArray &part)
     const int at = m_way.back().get();
     // Past a link, a folder is made only where nobody else writes.
     if (m_walked.throughLink && !nobodyElseWrites(at))
-        return stop(WalkEnd::Refused, "the folder %1, reached through a link, is not the player's alone", {});
+        return stop(WalkEnd::Refused,
+                    "the folder %1, reached through a link, is not the player's alone", {});
     if (::mkdirat(at, part.constData(), 0700) != 0 && errno != EEXIST)
         return stop(WalkEnd::Failed, "the folder %1 cannot be made", part, errno);
     m_todo.push_front(part); // made, by this save or a copy at the same moment
@@ -221,62 +224,48 @@ Walk::Step Walk::step(const QByteArray &part, bool last)
     // Opened as what it is, and looked at as that object alone.
     Descriptor next(::openat(m_way.back().get(), part.constData(), ObjectFlags));
     struct stat status = {};
-    if (!next.valid() || ::fstat(next.get(), &status) != 0) {
-        const int error = errno;
-        if (error == ENOENT && last)
-            return Step::Found; // the file is not there yet
-        if (error == ENOENT && m_makeFolders)
-            return makeFolder(part);
-        if (error == ENOENT)
-            return stop(WalkEnd::Missing, "the folder %1 is missing", part);
+    const bool there = next.valid() && ::fstat(next.get(), &status) == 0;
+    const int error = there ? 0 : errno;
+    if (!there && error == ENOENT && !last)
+        return m_makeFolders ? makeFolder(part)
+                             : stop(WalkEnd::Missing, "the folder %1 is missing", part);
+    if (!there && error != ENOENT)
         return stop(WalkEnd::Failed, "%1 cannot be reached", part, error);
-    }
-    if (S_ISLNK(status.st_mode))
+    if (there && S_ISLNK(status.st_mode))
         return followLink(next, part);
+    m_walked.name = part; // the file, there or not yet: whoever reads or writes it checks it
     if (last)
-        return Step::Found; // the file itself: whoever reads or writes it checks it
+        return Step::Found;
     if (!S_ISDIR(status.st_mode))
         return stop(WalkEnd::Refused, "%1 is not a folder", part);
     if (m_owners == FolderOwners::RootOrPlayer && !ownerMayLead(status.st_uid))
         return stop(WalkEnd::Refused, "the folder %1 belongs to another user", part);
     m_way.push_back(std::move(next));
-    m_names.push_back(part);
+    m_path += '/' + part;
     return Step::On;
 }
 
 WalkedFile Walk::to(const QByteArray &path)
 {
-    if (!path.startsWith('/')) {
-        stop(WalkEnd::Refused, "%1 is no absolute path", path);
-        return std::move(m_walked);
-    }
+    Step done =
+        path.startsWith('/') ? Step::On : stop(WalkEnd::Refused, "%1 is no absolute path", path);
     fromRoot();
     m_todo = partsOf(path);
-    QByteArray fileName;
-    while (!m_todo.empty()) {
+    while (done == Step::On && !m_todo.empty()) {
         const QByteArray part = m_todo.front();
         m_todo.pop_front();
-        if (part == "..") {
-            if (m_way.size() > 1) {
-                m_way.pop_back();
-                m_names.pop_back();
-            }
-            continue;
-        }
-        const Step done = step(part, m_todo.empty());
-        if (done == Step::Stopped)
-            return std::move(m_walked);
-        if (done == Step::Found) {
-            fileName = part;
-            break;
+        if (part != "..") {
+            done = step(part, m_todo.empty());
+        } else if (m_way.size() > 1) {
+            m_way.pop_back();
+            m_path.truncate(m_path.lastIndexOf('/'));
         }
     }
-    if (fileName.isEmpty()) {
+    if (done == Step::On) // the way ended in a folder
         stop(WalkEnd::Refused, "%1 names no file", {});
+    if (done != Step::Found)
         return std::move(m_walked);
-    }
     m_walked.folderPath = nameOf({});
-    m_walked.name = fileName;
     // Opened for reading where the player may list it; a folder that may
     // only be passed through stays as the walk opened it.
     m_walked.folder =

@@ -1,6 +1,7 @@
 // The fame file format, the ranking and the name rules, over plain rows.
 #include "famefile.h"
 #include "famename.h"
+#include "fameplace.h"
 #include "fameranking.h"
 #include "famestore.h"
 #include "windows1251.h"
@@ -448,10 +449,16 @@ private slots:
         QTest::addColumn<qint64>("size"); // grown sparse to this size; 0: as written
         QByteArray notes;
         for (int line = 1; line <= 25; ++line)
-            notes += "# a note of the player's, kept after the table: " + QByteArray::number(line) + "\r\n";
-        QTest::newRow("25 lines of notes") << notes << qint64(0);
-        QTest::newRow("200 MB of line ends") << QByteArray(100000, '\n') << qint64(200) * 1024 * 1024;
-        QTest::newRow("an eleventh row") << QByteArray("N11\xae" "3\xae" "50\xae\r\n") << qint64(0);
+            notes += "# a note of the player's, kept after the table of the winter's games: " +
+                     QByteArray::number(line) + "\r\n";
+        QTest::newRow("25 lines of notes, more than ten rows can be")
+            << notes << qint64(0);
+        QTest::newRow("200 MB of line ends")
+            << QByteArray(100000, '\n') << qint64(200) * 1024 * 1024;
+        QTest::newRow("an eleventh row") << QByteArray("N11\xae"
+                                                       "3\xae"
+                                                       "50\xae\r\n")
+                                         << qint64(0);
     }
     void linesAfterTheTenthIgnored()
     {
@@ -533,10 +540,7 @@ private slots:
         QVERIFY(!readFameTable(joined(lines, "\r\n"), "3").damage);
     }
 
-    void path()
-    {
-        QCOMPARE(fameFilePath(QStringLiteral("7")), QStringLiteral("fame/fame7"));
-    }
+    void path() { QCOMPARE(gameFameFile(QStringLiteral("7")), QByteArray("fame/fame7")); }
 
     void submittedNames_data()
     {

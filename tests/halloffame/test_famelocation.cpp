@@ -25,7 +25,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <memory>
 
@@ -235,7 +237,9 @@ private slots:
 
         start();
         QVERIFY(winAndEnterName(5));
-        QString cause = QStringLiteral("Cannot create file %1.");
+        // A write past the file size limit, named by the system's own words.
+        QString cause = QStringLiteral("Cannot create file %1: ") +
+                        QString::fromLocal8Bit(std::strerror(EFBIG)) + u'.';
         std::unique_ptr<OtherCopysSave> lock;
         if (fault == u"short write") {
             const FileSizeLimit fullDisk(expected.size() - 1);
@@ -280,9 +284,9 @@ private slots:
         start();
         closeErrorBoxes();
         openFromMenu(4);
-        QCOMPARE(errorBoxTexts(), QStringList{QStringLiteral(
-                                      "Cannot open file fame/fame4: it cannot be read "
-                                      "(Permission denied), and is left as it is.")});
+        QCOMPARE(errorBoxTexts(),
+                 QStringList{QStringLiteral("Cannot open file fame/fame4: it cannot be read "
+                                            "(Permission denied), and is left as it is.")});
         closeWindow();
         QMessageBox *box = onlyBox(QStringLiteral("saveFailedBox"));
         QVERIFY(box);

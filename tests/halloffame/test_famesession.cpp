@@ -213,7 +213,8 @@ private slots:
         session.submitWithOk(QStringLiteral("Вася"));
         const QByteArray before = table(3);
         m_tables.failure = QStringLiteral("the disk is full");
-        QCOMPARE(session.close(), QStringLiteral("Cannot create file fame/fame3: the disk is full"));
+        QCOMPARE(session.close(),
+                 QStringLiteral("Cannot create file fame/fame3: the disk is full"));
         QCOMPARE(table(3), before);
         QCOMPARE(session.displayedTable()[0].name, QStringLiteral("Вася"));
         m_tables.failure.clear();

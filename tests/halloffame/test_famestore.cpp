@@ -239,8 +239,9 @@ private slots:
         QCOMPARE(::stat("fame/fame3", &original), 0);
         const QStringList said = openingMessages(3);
         QCOMPARE(said.size(), 1);
-        QVERIFY2(said[0].contains(QStringLiteral("saving keeps the file as it was as fame3.damaged")),
-                 qPrintable(said[0]));
+        QVERIFY2(
+            said[0].contains(QStringLiteral("saving keeps the file as it was as fame3.damaged")),
+            qPrintable(said[0]));
         QCOMPARE(openAndClose(3, false), QString());
         struct stat kept = {};
         QCOMPARE(::stat("fame/fame3.damaged", &kept), 0);
@@ -333,8 +334,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("home");
         QTest::addColumn<QByteArray>("folder"); // empty: no home
-        QTest::newRow("a home") << QByteArray("/home/a") << QByteArray("/home/a/.local/share/zibrunki/fame");
-        QTest::newRow("one back up") << QByteArray("/home/../b") << QByteArray("/home/../b/.local/share/zibrunki/fame");
+        QTest::newRow("a home") << QByteArray("/home/a")
+                                << QByteArray("/home/a/.local/share/zibrunki/fame");
+        QTest::newRow("one back up")
+            << QByteArray("/home/../b") << QByteArray("/home/../b/.local/share/zibrunki/fame");
         QTest::newRow("/") << QByteArray("/") << QByteArray();
         QTest::newRow("//") << QByteArray("//") << QByteArray();
         QTest::newRow("/.") << QByteArray("/.") << QByteArray();
@@ -383,7 +386,8 @@ private slots:
 
         const QStringList said = openingMessages(3);
         QCOMPARE(said.size(), 1);
-        QVERIFY(said[0].startsWith(QStringLiteral("Cannot open file %1: ").arg(QFile::decodeName(copy))));
+        QVERIFY(said[0].startsWith(
+            QStringLiteral("Cannot open file %1: ").arg(QFile::decodeName(copy))));
         QCOMPARE(openAndClose(3, true),
                  QStringLiteral("Cannot create file %1: %2").arg(QFile::decodeName(copy), cause));
         QCOMPARE(fileBytes(victim), QByteArray("not a table"));

@@ -13,13 +13,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -182,7 +186,7 @@ class TestFameUsers : public QObject
     {
         struct stat status = {};
         return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_gid
-                                                                           : gid_t(-1);
+                                                                          : gid_t(-1);
     }
 
     // The cases of links the walk followed into folders others write, of
@@ -196,13 +200,15 @@ class TestFameUsers : public QObject
         // A folder all may write, as /tmp or /srv/shared is.
         const QString shared = m_base->filePath(QStringLiteral("shared"));
         const User root{QStringLiteral("root"), 0, 0, m_base->filePath(QStringLiteral("root"))};
-        if (setUp == u"root, table linked into shared" || setUp == u"root, .local linked to shared") {
+        if (setUp == u"root, table linked into shared" ||
+            setUp == u"root, .local linked to shared") {
             QVERIFY(makeFolderOf(shared, 0, 0, 01777));
             QVERIFY(writeFile(shared + QStringLiteral("/victim"), "another's file"));
             const QString fame = root.home + QStringLiteral("/.local/share/zibrunki/fame");
             if (setUp == u"root, table linked into shared") {
                 QVERIFY(makeFolderOf(fame, 0, 0, 0700));
-                QVERIFY(QFile::link(shared + QStringLiteral("/victim"), fame + QStringLiteral("/fame0")));
+                QVERIFY(QFile::link(shared + QStringLiteral("/victim"),
+                                    fame + QStringLiteral("/fame0")));
             } else {
                 QVERIFY(makeFolderOf(root.home, 0, 0, 0700));
                 QVERIFY(QFile::link(shared, root.home + QStringLiteral("/.local")));
@@ -211,12 +217,17 @@ class TestFameUsers : public QObject
             {
                 QVERIFY(saved.finished);
                 QCOMPARE(saved.exitCode, 1);
-                QVERIFY2(saved.said.contains(QStringLiteral("the folder %1, reached through a link, is not the player's alone").arg(shared)),
+                QVERIFY2(saved.said.contains(
+                             QStringLiteral(
+                                 "the folder %1, reached through a link, is not the player's alone")
+                                 .arg(shared)),
                          qPrintable(saved.said));
                 QCOMPARE(rightsOf(shared), mode_t(01777));
-                QCOMPARE(fileBytes(shared + QStringLiteral("/victim")), QByteArray("another's file"));
-                QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                         QStringList{QStringLiteral("victim")});
+                QCOMPARE(fileBytes(shared + QStringLiteral("/victim")),
+                         QByteArray("another's file"));
+                QCOMPARE(
+                    QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                    QStringList{QStringLiteral("victim")});
             }
         } else if (setUp == u"fame linked to team") {
             const QString team = m_base->filePath(QStringLiteral("team"));
@@ -227,8 +238,10 @@ class TestFameUsers : public QObject
                 QVERIFY(giveTo(team + QStringLiteral("/fame0"), m_player.uid, m_groupId) &&
                         setRights(team + QStringLiteral("/fame0"), 0664));
                 const QString zibrunki = m_player.home + QStringLiteral("/.local/share/zibrunki");
-                QVERIFY(makeFolderOf(m_player.home + QStringLiteral("/.local"), m_player.uid, m_player.gid, 0700));
-                QVERIFY(makeFolderOf(m_player.home + QStringLiteral("/.local/share"), m_player.uid, m_player.gid, 0700));
+                QVERIFY(makeFolderOf(m_player.home + QStringLiteral("/.local"), m_player.uid,
+                                     m_player.gid, 0700));
+                QVERIFY(makeFolderOf(m_player.home + QStringLiteral("/.local/share"), m_player.uid,
+                                     m_player.gid, 0700));
                 QVERIFY(makeFolderOf(zibrunki, m_player.uid, m_player.gid, 0700));
                 QVERIFY(QFile::link(team, zibrunki + QStringLiteral("/fame")));
                 QVERIFY(giveTo(zibrunki + QStringLiteral("/fame"), m_player.uid, m_player.gid));
@@ -237,7 +250,8 @@ class TestFameUsers : public QObject
             {
                 QVERIFY(viewed.finished);
                 QCOMPARE(viewed.exitCode, 1);
-                QVERIFY2(viewed.said.contains(QStringLiteral("reached through a link, is not the player's alone")),
+                QVERIFY2(viewed.said.contains(
+                             QStringLiteral("reached through a link, is not the player's alone")),
                          qPrintable(viewed.said));
                 QCOMPARE(rightsOf(team), mode_t(02775));
                 QCOMPARE(rightsOf(team + QStringLiteral("/fame0")), mode_t(0664));
@@ -247,8 +261,11 @@ class TestFameUsers : public QObject
             ownGameFolder();
             const QStringList lines = tableLines(0, QStringLiteral("Свой"));
             QByteArray notes;
+            // Together larger than ten rows can be, as the notes a player
+            // keeps below a table may be.
             for (int line = 1; line <= 25; ++line)
-                notes += "# a note kept below the table, line " + QByteArray::number(line) + "\r\n";
+                notes += "# a note kept below the table, of the games of the winter, line " +
+                         QByteArray::number(line) + "\r\n";
             QVERIFY(writeFile(table, windows1251(lines) + notes));
             const Run viewed = runAs(m_owner, game(), {"0"});
             {
@@ -273,7 +290,9 @@ class TestFameUsers : public QObject
             {
                 QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
                 struct stat kept = {};
-                QCOMPARE(::stat(QFile::encodeName(table + QStringLiteral(".damaged")).constData(), &kept), 0);
+                QCOMPARE(::stat(QFile::encodeName(table + QStringLiteral(".damaged")).constData(),
+                                &kept),
+                         0);
                 QCOMPARE(kept.st_ino, original.st_ino);
                 QCOMPARE(kept.st_size, original.st_size);
                 QVERIFY(fromWindows1251(fileBytes(table)).startsWith(newBest));
@@ -329,11 +348,67 @@ class TestFameUsers : public QObject
                 QCOMPARE(saved.exitCode, 1);
                 QVERIFY2(saved.said.contains(QString::fromLocal8Bit(std::strerror(EMFILE))),
                          qPrintable(saved.said));
-                QVERIFY2(!saved.said.contains(QStringLiteral("is not a folder")), qPrintable(saved.said));
+                QVERIFY2(!saved.said.contains(QStringLiteral("is not a folder")),
+                         qPrintable(saved.said));
             }
+        } else if (setUp == u"swapped links") {
+            swappedLinks();
+        } else if (setUp.startsWith(u"home ")) {
+            // The root folder, however written, is no home: nothing is
+            // tried there, and the message says why.
+            User rootHomed = m_player;
+            rootHomed.home = setUp.mid(5);
+            const Run saved = runAs(rootHomed, game(), entry);
+            QVERIFY(saved.finished);
+            QCOMPARE(saved.exitCode, 1);
+            QVERIFY2(saved.said.contains(QStringLiteral(
+                         "Cannot create file $HOME/.local/share/zibrunki/fame/fame0: there is "
+                         "no home folder to keep it in")),
+                     qPrintable(saved.said));
         } else {
             QFAIL("no such case");
         }
+    }
+
+    // In a root:games 2775 folder on the way, B's link leads to B's folder
+    // a, M's to B's folder b, and M swaps the two as fast as the system
+    // lets it. Each walk through the link's name takes B's link to a, or
+    // refuses M's: none ever ends in b.
+    void swappedLinks()
+    {
+        const QString way = m_base->filePath(QStringLiteral("way"));
+        QVERIFY(makeFolderOf(way, 0, m_groupId, 02775));
+        const QString mine = m_player.home + QStringLiteral("/a");
+        const QString other = m_player.home + QStringLiteral("/b");
+        QVERIFY(makeFolderOf(mine, m_player.uid, m_player.gid, 0700));
+        QVERIFY(makeFolderOf(other, m_player.uid, m_player.gid, 0700));
+        const QByteArray players = QFile::encodeName(way + QStringLiteral("/data"));
+        const QByteArray intruders = QFile::encodeName(way + QStringLiteral("/swap"));
+        QVERIFY(QFile::link(mine, QFile::decodeName(players)) &&
+                giveTo(QFile::decodeName(players), m_player.uid, m_player.gid));
+        QVERIFY(QFile::link(other, QFile::decodeName(intruders)) &&
+                giveTo(QFile::decodeName(intruders), m_intruder.uid, m_intruder.gid));
+
+        const gid_t groups[] = {m_groupId};
+        const pid_t swapper = ::fork();
+        if (swapper == 0) {
+            // Nothing but system calls in the child of a threaded process.
+            if (::setgroups(1, groups) != 0 || ::setgid(m_intruder.gid) != 0 ||
+                ::setuid(m_intruder.uid) != 0)
+                ::_exit(1);
+            for (;;)
+                ::renameat2(AT_FDCWD, players.constData(), AT_FDCWD, intruders.constData(),
+                            RENAME_EXCHANGE);
+        }
+        QVERIFY(swapper > 0);
+        const Run walked =
+            runAs(m_player, game(), {"--walk", "20000", QFile::decodeName(players) + "/fame0"});
+        ::kill(swapper, SIGKILL);
+        int status = 0;
+        ::waitpid(swapper, &status, 0);
+        QVERIFY2(walked.finished && walked.exitCode == 0, qPrintable(walked.said));
+        QVERIFY2(walked.said.contains(mine), qPrintable(walked.said));
+        QVERIFY2(!walked.said.contains(other), qPrintable(walked.said));
     }
 
 private slots:
@@ -568,6 +643,9 @@ private slots:
         QTest::newRow("B's setgid data folder, table in B's group") << "setgid data folder";
         QTest::newRow("B's own table in a group B is not in") << "foreign group table";
         QTest::newRow("XDG_DATA_HOME 1203 folders deep, 1024 descriptors") << "out of descriptors";
+        QTest::newRow("M swaps two links on the way again and again") << "swapped links";
+        QTest::newRow("B with HOME=/.") << "home /.";
+        QTest::newRow("B with HOME=/home/..") << "home /home/..";
     }
     void hostileCases()
     {
@@ -733,7 +811,8 @@ private slots:
             const Run saved = runAs(m_player, game(), entry);
             QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
             QVERIFY(fileBytes(dataCopy(m_player, 0)).size() < 1000);
-            QVERIFY2(saved.said.contains(QStringLiteral("damaged at line 1")), qPrintable(saved.said));
+            QVERIFY2(saved.said.contains(QStringLiteral("damaged at line 1")),
+                     qPrintable(saved.said));
             QCOMPARE(fileBytes(table), windows1251(lines));
         } else if (setUp == u"leftover") {
             ownFolder();

@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 
@@ -642,7 +644,9 @@ private slots:
             const FileSizeLimit fullDisk(expected.size() - 1);
             closeWindow();
         }
-        checkSaveFailedAndKept(before);
+        // The system's own reason: a write past the file size limit.
+        checkSaveFailedAndKept(before, QStringLiteral("Cannot create file %1: ") +
+                                           QString::fromLocal8Bit(std::strerror(EFBIG)) + u'.');
 
         press(saveFailedBox(), "retryButton");
         QVERIFY(!saveFailedBox());
