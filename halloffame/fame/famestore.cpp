@@ -148,8 +148,10 @@ TableNow tableNow(FamePlace &place, const QString &digits)
     TableNow now;
     if (found.gameWalk == WalkEnd::Failed ||
         (found.gamesTable && read.state == FileState::Unreadable)) {
-        now.cause = QStringLiteral("the game's table %1 cannot be read")
-                        .arg(QFile::decodeName(gameFameFile(digits)));
+        now.cause = QStringLiteral("the game's table %1 cannot be read (%2)")
+                        .arg(QFile::decodeName(gameFameFile(digits)),
+                             found.gameWalk == WalkEnd::Failed ? found.gameWhy
+                                                               : causeOfError(read.error));
     } else if (read.state == FileState::Read && !found.gamesTable && !read.nobodyElseWrites) {
         now.cause = QStringLiteral("another user can write it");
     } else if (read.state == FileState::Read) {

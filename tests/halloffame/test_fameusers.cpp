@@ -353,6 +353,23 @@ class TestFameUsers : public QObject
             }
         } else if (setUp == u"swapped links") {
             swappedLinks();
+        } else if (setUp == u"shared table unreadable") {
+            // The system's own reason, at the opening and at the save; the
+            // table is left as it is and nothing is made from it.
+            QVERIFY(setRights(table, 0600));
+            const Run saved = runAs(m_player, game(), entry);
+            const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+            QVERIFY(saved.finished);
+            QCOMPARE(saved.exitCode, 1);
+            QVERIFY2(saved.said.contains(QStringLiteral("Cannot open file fame/fame0: it cannot be "
+                                                        "read (%1), and is left as it is")
+                                             .arg(denied)),
+                     qPrintable(saved.said));
+            QVERIFY2(saved.said.contains(
+                         QStringLiteral("the game's table fame/fame0 cannot be read (%1)").arg(denied)),
+                     qPrintable(saved.said));
+            QVERIFY(!QFileInfo::exists(dataCopy(m_player, 0)));
+            QCOMPARE(rightsOf(table), mode_t(0600));
         } else if (setUp.startsWith(u"home ")) {
             // The root folder, however written, is no home: nothing is
             // tried there, and the message says why.
@@ -644,6 +661,7 @@ private slots:
         QTest::newRow("B's own table in a group B is not in") << "foreign group table";
         QTest::newRow("XDG_DATA_HOME 1203 folders deep, 1024 descriptors") << "out of descriptors";
         QTest::newRow("M swaps two links on the way again and again") << "swapped links";
+        QTest::newRow("the shared table unreadable to B") << "shared table unreadable";
         QTest::newRow("B with HOME=/.") << "home /.";
         QTest::newRow("B with HOME=/home/..") << "home /home/..";
     }
