@@ -451,8 +451,7 @@ private slots:
         for (int line = 1; line <= 25; ++line)
             notes += "# a note of the player's, kept after the table of the winter's games: " +
                      QByteArray::number(line) + "\r\n";
-        QTest::newRow("25 lines of notes, more than ten rows can be")
-            << notes << qint64(0);
+        QTest::newRow("25 lines of notes, more than ten rows can be") << notes << qint64(0);
         QTest::newRow("200 MB of line ends")
             << QByteArray(100000, '\n') << qint64(200) * 1024 * 1024;
         QTest::newRow("an eleventh row") << QByteArray("N11\xae"

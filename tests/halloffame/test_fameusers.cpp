@@ -177,10 +177,8 @@ class TestFameUsers : public QObject
                                     m_player.home + QStringLiteral("/.local/share/zibrunki")})
             QVERIFY(makeFolderOf(path, m_player.uid, m_player.gid, 0700));
         QVERIFY(makeFolderOf(folder, m_player.uid, folderGroup, folderRights));
-        {
-            QVERIFY(writeFile(table, windows1251(tableLines(0, QStringLiteral("Мой")))));
-            QVERIFY(giveTo(table, m_player.uid, tableGroup) && setRights(table, 0640));
-        }
+        QVERIFY(writeFile(table, windows1251(tableLines(0, QStringLiteral("Мой")))));
+        QVERIFY(giveTo(table, m_player.uid, tableGroup) && setRights(table, 0640));
     }
     static gid_t groupOf(const QString &path)
     {
@@ -214,49 +212,41 @@ class TestFameUsers : public QObject
                 QVERIFY(QFile::link(shared, root.home + QStringLiteral("/.local")));
             }
             const Run saved = runAs(root, game(), entry, QString(), true);
-            {
-                QVERIFY(saved.finished);
-                QCOMPARE(saved.exitCode, 1);
-                QVERIFY2(saved.said.contains(
-                             QStringLiteral(
-                                 "the folder %1, reached through a link, is not the player's alone")
-                                 .arg(shared)),
-                         qPrintable(saved.said));
-                QCOMPARE(rightsOf(shared), mode_t(01777));
-                QCOMPARE(fileBytes(shared + QStringLiteral("/victim")),
-                         QByteArray("another's file"));
-                QCOMPARE(
-                    QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                    QStringList{QStringLiteral("victim")});
-            }
+            QVERIFY(saved.finished);
+            QCOMPARE(saved.exitCode, 1);
+            QVERIFY2(saved.said.contains(
+                         QStringLiteral(
+                             "the folder %1, reached through a link, is not the player's alone")
+                             .arg(shared)),
+                     qPrintable(saved.said));
+            QCOMPARE(rightsOf(shared), mode_t(01777));
+            QCOMPARE(fileBytes(shared + QStringLiteral("/victim")), QByteArray("another's file"));
+            QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{QStringLiteral("victim")});
         } else if (setUp == u"fame linked to team") {
             const QString team = m_base->filePath(QStringLiteral("team"));
             QVERIFY(makeFolderOf(team, m_player.uid, m_groupId, 02775));
             const QByteArray teams = windows1251(tableLines(0, QStringLiteral("Команда")));
-            {
-                QVERIFY(writeFile(team + QStringLiteral("/fame0"), teams));
-                QVERIFY(giveTo(team + QStringLiteral("/fame0"), m_player.uid, m_groupId) &&
-                        setRights(team + QStringLiteral("/fame0"), 0664));
-                const QString zibrunki = m_player.home + QStringLiteral("/.local/share/zibrunki");
-                QVERIFY(makeFolderOf(m_player.home + QStringLiteral("/.local"), m_player.uid,
-                                     m_player.gid, 0700));
-                QVERIFY(makeFolderOf(m_player.home + QStringLiteral("/.local/share"), m_player.uid,
-                                     m_player.gid, 0700));
-                QVERIFY(makeFolderOf(zibrunki, m_player.uid, m_player.gid, 0700));
-                QVERIFY(QFile::link(team, zibrunki + QStringLiteral("/fame")));
-                QVERIFY(giveTo(zibrunki + QStringLiteral("/fame"), m_player.uid, m_player.gid));
-            }
+            QVERIFY(writeFile(team + QStringLiteral("/fame0"), teams));
+            QVERIFY(giveTo(team + QStringLiteral("/fame0"), m_player.uid, m_groupId) &&
+                    setRights(team + QStringLiteral("/fame0"), 0664));
+            const QString zibrunki = m_player.home + QStringLiteral("/.local/share/zibrunki");
+            QVERIFY(makeFolderOf(m_player.home + QStringLiteral("/.local"), m_player.uid,
+                                 m_player.gid, 0700));
+            QVERIFY(makeFolderOf(m_player.home + QStringLiteral("/.local/share"), m_player.uid,
+                                 m_player.gid, 0700));
+            QVERIFY(makeFolderOf(zibrunki, m_player.uid, m_player.gid, 0700));
+            QVERIFY(QFile::link(team, zibrunki + QStringLiteral("/fame")));
+            QVERIFY(giveTo(zibrunki + QStringLiteral("/fame"), m_player.uid, m_player.gid));
             const Run viewed = runAs(m_player, game(), {"0"});
-            {
-                QVERIFY(viewed.finished);
-                QCOMPARE(viewed.exitCode, 1);
-                QVERIFY2(viewed.said.contains(
-                             QStringLiteral("reached through a link, is not the player's alone")),
-                         qPrintable(viewed.said));
-                QCOMPARE(rightsOf(team), mode_t(02775));
-                QCOMPARE(rightsOf(team + QStringLiteral("/fame0")), mode_t(0664));
-                QCOMPARE(fileBytes(team + QStringLiteral("/fame0")), teams);
-            }
+            QVERIFY(viewed.finished);
+            QCOMPARE(viewed.exitCode, 1);
+            QVERIFY2(viewed.said.contains(
+                         QStringLiteral("reached through a link, is not the player's alone")),
+                     qPrintable(viewed.said));
+            QCOMPARE(rightsOf(team), mode_t(02775));
+            QCOMPARE(rightsOf(team + QStringLiteral("/fame0")), mode_t(0664));
+            QCOMPARE(fileBytes(team + QStringLiteral("/fame0")), teams);
         } else if (setUp == u"notes after the rows") {
             ownGameFolder();
             const QStringList lines = tableLines(0, QStringLiteral("Свой"));
@@ -268,44 +258,37 @@ class TestFameUsers : public QObject
                          QByteArray::number(line) + "\r\n";
             QVERIFY(writeFile(table, windows1251(lines) + notes));
             const Run viewed = runAs(m_owner, game(), {"0"});
-            {
-                QVERIFY2(viewed.finished && viewed.exitCode == 0, qPrintable(viewed.said));
-                QCOMPARE(viewed.said, QStringLiteral("read\nsaved\n"));
-                QCOMPARE(fileBytes(table), windows1251(lines));
-                QVERIFY(!QFileInfo::exists(table + QStringLiteral(".damaged")));
-            }
+            QVERIFY2(viewed.finished && viewed.exitCode == 0, qPrintable(viewed.said));
+            QCOMPARE(viewed.said, QStringLiteral("read\nsaved\n"));
+            QCOMPARE(fileBytes(table), windows1251(lines));
+            QVERIFY(!QFileInfo::exists(table + QStringLiteral(".damaged")));
         } else if (setUp == u"sparse damaged") {
             ownGameFolder();
-            {
-                QVERIFY(writeFile(table, "damaged"));
-                QCOMPARE(::truncate(QFile::encodeName(table).constData(), qint64(20) << 30), 0);
-            }
+            QVERIFY(writeFile(table, "damaged"));
+            QCOMPARE(::truncate(QFile::encodeName(table).constData(), qint64(20) << 30), 0);
             struct stat original = {};
             ::stat(QFile::encodeName(table).constData(), &original);
             Run saved;
             {
+                // Room for 64 MB of writing: a copy of the table would not fit.
                 const FileSizeLimit disk(64 << 20);
                 saved = runAs(m_owner, game(), entry);
             }
-            {
-                QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
-                struct stat kept = {};
-                QCOMPARE(::stat(QFile::encodeName(table + QStringLiteral(".damaged")).constData(),
-                                &kept),
-                         0);
-                QCOMPARE(kept.st_ino, original.st_ino);
-                QCOMPARE(kept.st_size, original.st_size);
-                QVERIFY(fromWindows1251(fileBytes(table)).startsWith(newBest));
-            }
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            struct stat kept = {};
+            QCOMPARE(
+                ::stat(QFile::encodeName(table + QStringLiteral(".damaged")).constData(), &kept),
+                0);
+            QCOMPARE(kept.st_ino, original.st_ino);
+            QCOMPARE(kept.st_size, original.st_size);
+            QVERIFY(fromWindows1251(fileBytes(table)).startsWith(newBest));
         } else if (setUp == u"leftover of 1") {
             ownGameFolder();
             const QString leftover = table + QStringLiteral(".saving-1");
             QVERIFY(writeFile(leftover, "left") && giveTo(leftover, m_owner.uid, m_owner.gid));
             const Run saved = runAs(m_owner, game(), entry);
-            {
-                QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
-                QVERIFY(!QFileInfo::exists(leftover));
-            }
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            QVERIFY(!QFileInfo::exists(leftover));
         } else if (setUp == u"games group table" || setUp == u"setgid data folder" ||
                    setUp == u"foreign group table") {
             const bool setgid = setUp == u"setgid data folder";
@@ -317,25 +300,21 @@ class TestFameUsers : public QObject
             if (QTest::currentTestFailed())
                 return;
             const Run saved = runAs(m_player, game(), entry);
-            {
-                QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
-                QVERIFY(fromWindows1251(fileBytes(copy)).startsWith(newBest));
-                if (setUp == u"foreign group table") {
-                    QCOMPARE(rightsOf(copy), mode_t(0600));
-                } else {
-                    QCOMPARE(rightsOf(copy), mode_t(0640));
-                    QCOMPARE(groupOf(copy), tableGroup);
-                }
+            QVERIFY2(saved.finished && saved.exitCode == 0, qPrintable(saved.said));
+            QVERIFY(fromWindows1251(fileBytes(copy)).startsWith(newBest));
+            if (setUp == u"foreign group table") {
+                QCOMPARE(rightsOf(copy), mode_t(0600));
+            } else {
+                QCOMPARE(rightsOf(copy), mode_t(0640));
+                QCOMPARE(groupOf(copy), tableGroup);
             }
         } else if (setUp == u"out of descriptors") {
             QString deep = m_player.home;
             for (int depth = 0; depth < 1203; ++depth)
                 deep += QStringLiteral("/x");
-            {
-                QVERIFY(run(QStringLiteral("setpriv"),
-                            {"--reuid=" + m_player.name, "--regid=" + m_player.name,
-                             "--init-groups", "--", "mkdir", "-p", deep}));
-            }
+            QVERIFY(run(QStringLiteral("setpriv"),
+                        {"--reuid=" + m_player.name, "--regid=" + m_player.name, "--init-groups",
+                         "--", "mkdir", "-p", deep}));
             rlimit previous = {};
             ::getrlimit(RLIMIT_NOFILE, &previous);
             rlimit limited = previous;
@@ -343,14 +322,12 @@ class TestFameUsers : public QObject
             ::setrlimit(RLIMIT_NOFILE, &limited);
             const Run saved = runAs(m_player, game(), entry, deep);
             ::setrlimit(RLIMIT_NOFILE, &previous);
-            {
-                QVERIFY(saved.finished);
-                QCOMPARE(saved.exitCode, 1);
-                QVERIFY2(saved.said.contains(QString::fromLocal8Bit(std::strerror(EMFILE))),
-                         qPrintable(saved.said));
-                QVERIFY2(!saved.said.contains(QStringLiteral("is not a folder")),
-                         qPrintable(saved.said));
-            }
+            QVERIFY(saved.finished);
+            QCOMPARE(saved.exitCode, 1);
+            QVERIFY2(saved.said.contains(QString::fromLocal8Bit(std::strerror(EMFILE))),
+                     qPrintable(saved.said));
+            QVERIFY2(!saved.said.contains(QStringLiteral("is not a folder")),
+                     qPrintable(saved.said));
         } else if (setUp == u"swapped links") {
             swappedLinks();
         } else if (setUp == u"shared table unreadable") {
@@ -365,9 +342,10 @@ class TestFameUsers : public QObject
                                                         "read (%1), and is left as it is")
                                              .arg(denied)),
                      qPrintable(saved.said));
-            QVERIFY2(saved.said.contains(
-                         QStringLiteral("the game's table fame/fame0 cannot be read (%1)").arg(denied)),
-                     qPrintable(saved.said));
+            QVERIFY2(
+                saved.said.contains(
+                    QStringLiteral("the game's table fame/fame0 cannot be read (%1)").arg(denied)),
+                qPrintable(saved.said));
             QVERIFY(!QFileInfo::exists(dataCopy(m_player, 0)));
             QCOMPARE(rightsOf(table), mode_t(0600));
         } else if (setUp.startsWith(u"home ")) {
