@@ -278,7 +278,7 @@ void Ttopten::showDisplayedTable()
     names->setPlainText(joinedLines(columnLines));
     columnLines.clear();
     for (const FameRow &row : m_session.displayedTable())
-        columnLines.append(row.points);
+        columnLines.append(row.pointsText);
     points->setPlainText(joinedLines(columnLines));
 }
 

@@ -13,7 +13,6 @@ namespace {
 struct NumberedRow
 {
     FameRow row;
-    qint64 points = 0;
     int line = 0;
 };
 
@@ -39,14 +38,17 @@ std::variant<FameRow, QString> cutFameLine(const QString &line)
             field.chop(1);
         return field.toString();
     };
-    FameRow row{line.left(first), number(QStringView(line).mid(first + 1, second - first - 1)),
+    FameRow row{line.left(first), number(QStringView(line).mid(first + 1, second - first - 1)), 0,
                 number(QStringView(line).mid(second + 1, third - second - 1))};
-    if (row.name.isEmpty() || row.level.isEmpty() || row.points.isEmpty())
+    if (row.name.isEmpty() || row.level.isEmpty() || row.pointsText.isEmpty())
         return QStringLiteral("an empty field");
-    if (!fameFileCanHold(row.name) || !fameFileCanHold(row.level) || !fameFileCanHold(row.points))
+    if (!fameFileCanHold(row.name) || !fameFileCanHold(row.level) ||
+        !fameFileCanHold(row.pointsText))
         return QStringLiteral("a control character in a field");
-    if (!wholePoints(row.points))
+    const std::optional<qint64> points = wholePoints(row.pointsText);
+    if (!points)
         return QStringLiteral("points that are not a whole number");
+    row.points = *points;
     return row;
 }
 
@@ -112,17 +114,14 @@ FameReading tableFromFameLines(const QStringList &lines, const QString &levelDig
             break;
         }
         auto cut = cutFameLine(lines.at(line - 1));
-        if (auto *row = std::get_if<FameRow>(&cut)) {
-            // A row is made only of whole points: the value goes with it.
-            const qint64 points = *wholePoints(row->points);
-            good.push_back({std::move(*row), points, line});
-        } else {
+        if (auto *row = std::get_if<FameRow>(&cut))
+            good.push_back({std::move(*row), line});
+        else
             noteDamage(line, std::get<QString>(cut));
-        }
     }
 
     const auto byPointsDescending = [](const NumberedRow &a, const NumberedRow &b) {
-        return a.points > b.points;
+        return a.row.points > b.row.points;
     };
     const auto outOfOrder = std::is_sorted_until(good.begin(), good.end(), byPointsDescending);
     if (outOfOrder != good.end()) {
@@ -131,11 +130,8 @@ FameReading tableFromFameLines(const QStringList &lines, const QString &levelDig
     }
 
     reading.table = defaultFameTable(levelDigits);
-    reading.points.fill(0);
-    for (std::size_t place = 0; place < good.size(); ++place) {
+    for (std::size_t place = 0; place < good.size(); ++place)
         reading.table[place] = std::move(good[place].row);
-        reading.points[place] = good[place].points;
-    }
     return reading;
 }
 
@@ -150,7 +146,8 @@ QStringList fameLines(const FameTable &table)
     QStringList lines;
     for (const FameRow &row : table) {
         const QString &name = row.name.isEmpty() ? anonymousName() : row.name;
-        lines.append(name + FameSeparator + row.level + FameSeparator + row.points + FameSeparator);
+        lines.append(name + FameSeparator + row.level + FameSeparator + row.pointsText +
+                     FameSeparator);
     }
     return lines;
 }

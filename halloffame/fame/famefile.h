@@ -47,7 +47,6 @@ struct FameDamage
 struct FameReading
 {
     FameTable table;
-    FamePoints points{}; // the whole-number value of each row's points
     std::optional<FameDamage> damage; // empty for a well-formed file
 };
 

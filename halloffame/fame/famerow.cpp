@@ -9,12 +9,12 @@ QString anonymousName()
 
 FameRow fameRowOf(const FameEntry &entry)
 {
-    return {entry.name, QString::number(entry.level), QString::number(entry.points)};
+    return {entry.name, QString::number(entry.level), entry.points, QString::number(entry.points)};
 }
 
 FameRow defaultFameRow(const QString &levelDigits)
 {
-    return {anonymousName(), levelDigits, QStringLiteral("0")};
+    return {anonymousName(), levelDigits, 0, QStringLiteral("0")};
 }
 
 FameTable defaultFameTable(const QString &levelDigits)

@@ -1,5 +1,5 @@
-// A row of the hall of fame and the table of the ten best of one level, as
-// the texts the file holds; the points' values go beside them.
+// A row of the hall of fame and the table of the ten best of one level: the
+// texts the file holds, and the value of the points the rows are ranked by.
 #pragma once
 
 #include <QString>
@@ -16,14 +16,16 @@ struct FameRow
 {
     QString name;
     QString level;
-    QString points;
+    qint64 points = 0;
+    // The points as the file spells them, so that a table is written back as
+    // it was read: a hand-edited "007" stays "007".
+    QString pointsText;
 
     friend bool operator==(const FameRow &, const FameRow &) = default;
 };
 
 // Place 1 first.
 using FameTable = std::array<FameRow, FamePlaces>;
-using FamePoints = std::array<qint64, FamePlaces>;
 
 // A won game's entry until it is ranked: its points still the number the
 // game gave.

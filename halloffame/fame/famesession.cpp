@@ -78,7 +78,7 @@ QStringList FameSession::open()
     m_displayed = m_loaded.table;
 
     // The qualification: an opening from the menu never offers an entry.
-    m_entryOffered = m_entryPending && reachesTable(m_points, m_loaded.points);
+    m_entryOffered = m_entryPending && reachesTable(m_points, m_loaded.table);
     return messages;
 }
 
@@ -98,7 +98,7 @@ void FameSession::submit(const QString &name)
         return;
     m_playerName = name;
     m_entry = FameEntry{m_playerName, m_level, m_points};
-    rankEntry(m_displayed, m_loaded.points, *m_entry);
+    rankEntry(m_displayed, m_loaded.table, *m_entry);
     m_entryOffered = false;
     m_entryPending = false;
 }

@@ -215,7 +215,7 @@ FameSaveResult FameFiles::save(const FameClosing &closing)
     if (now.reading) {
         written = now.reading->table;
         if (closing.entry)
-            rankEntry(written, now.reading->points, *closing.entry);
+            rankEntry(written, now.reading->table, *closing.entry);
     }
     QByteArray keptAs;
     if (now.replaced && now.reading->damage) {

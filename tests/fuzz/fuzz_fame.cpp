@@ -25,7 +25,7 @@ void check(bool holds, const char *what)
 bool inOrder(const FameTable &table)
 {
     for (int place = 1; place < FamePlaces; ++place) {
-        if (*wholePoints(table[place].points) > *wholePoints(table[place - 1].points))
+        if (table[place].points > table[place - 1].points)
             return false;
     }
     return true;
@@ -36,7 +36,7 @@ void checkWellFormed(const FameTable &table)
     for (const FameRow &row : table) {
         check(isWellFormedFameField(row.name), "a name the file cannot hold");
         check(isWellFormedFameField(row.level), "a level the file cannot hold");
-        check(wholePoints(row.points).has_value(), "points that are not a whole number");
+        check(wholePoints(row.pointsText) == row.points, "a row's value differs from its points");
     }
     check(inOrder(table), "rows out of order");
 }
@@ -47,12 +47,11 @@ std::vector<qint64> scoresAround(const FameTable &table)
     constexpr qint64 Largest = std::numeric_limits<qint64>::max();
     std::vector<qint64> scores{0, Largest};
     for (const FameRow &row : table) {
-        const qint64 points = *wholePoints(row.points);
-        scores.push_back(points);
-        if (points > 0)
-            scores.push_back(points - 1);
-        if (points < Largest)
-            scores.push_back(points + 1);
+        scores.push_back(row.points);
+        if (row.points > 0)
+            scores.push_back(row.points - 1);
+        if (row.points < Largest)
+            scores.push_back(row.points + 1);
     }
     std::sort(scores.begin(), scores.end());
     scores.erase(std::unique(scores.begin(), scores.end()), scores.end());
@@ -64,17 +63,17 @@ std::vector<qint64> scoresAround(const FameTable &table)
 // else it goes below every place with more points and place 10 drops out.
 FameTable expectedRanking(const FameTable &table, const FameRow &entry, qint64 score)
 {
-    if (score < *wholePoints(table.back().points))
+    if (score < table.back().points)
         return table;
     FameTable expected = table;
     for (int place = FamePlaces - 1; place >= 0; --place) {
-        if (*wholePoints(table[place].points) == score) {
+        if (table[place].points == score) {
             expected[place] = entry;
             return expected;
         }
     }
     int below = 0;
-    while (*wholePoints(table[below].points) > score)
+    while (table[below].points > score)
         ++below;
     std::move_backward(expected.begin() + below, expected.end() - 1, expected.end());
     expected[below] = entry;
@@ -99,9 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const FameReading reading = readFameTable(bytes, digits);
     checkWellFormed(reading.table);
-    for (int place = 0; place < FamePlaces; ++place)
-        check(reading.points[place] == *wholePoints(reading.table[place].points),
-              "a row's value differs from its points");
 
     // The name is whatever the start of the input says in UTF-8, as a field
     // might receive it by paste.
@@ -113,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const qint64 score : scoresAround(reading.table)) {
         const FameEntry entry{names[round++ % 2], int(size % 10), score};
         FameTable displayed = reading.table;
-        rankEntry(displayed, reading.points, entry);
+        rankEntry(displayed, reading.table, entry);
 
         check(displayed == expectedRanking(reading.table, fameRowOf(entry), score),
               "the entry ranked wrongly");

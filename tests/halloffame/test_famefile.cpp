@@ -24,8 +24,8 @@ const qint64 FixturePoints[FamePlaces] = {1000, 900, 900, 800, 700, 600, 500, 50
 
 FameRow fixtureRow(int place)
 {
-    return {QStringLiteral("N%1").arg(place), QStringLiteral("3"),
-            QString::number(FixturePoints[place - 1])};
+    const qint64 points = FixturePoints[place - 1];
+    return {QStringLiteral("N%1").arg(place), QStringLiteral("3"), points, QString::number(points)};
 }
 
 FameTable fixtureTable()
@@ -42,7 +42,7 @@ QList<QByteArray> fixtureLines()
     for (int place = 1; place <= FamePlaces; ++place) {
         const FameRow row = fixtureRow(place);
         lines.append(row.name.toLatin1() + '\xae' + row.level.toLatin1() + '\xae' +
-                     row.points.toLatin1() + '\xae');
+                     row.pointsText.toLatin1() + '\xae');
     }
     return lines;
 }
@@ -62,7 +62,7 @@ FameTable tableOf(const QString &rowNames)
     const QStringList keys = rowNames.split(u' ', Qt::SkipEmptyParts);
     for (int place = 0; place < FamePlaces; ++place) {
         const QString key = keys.value(place, QStringLiteral("-"));
-        table[place] = key == u'-' ? FameRow{QStringLiteral("Аноним"), QStringLiteral("3"),
+        table[place] = key == u'-' ? FameRow{QStringLiteral("Аноним"), QStringLiteral("3"), 0,
                                              QStringLiteral("0")}
                                    : fixtureRow(key.mid(1).toInt());
     }
@@ -72,14 +72,6 @@ FameTable tableOf(const QString &rowNames)
 FameReading readBytes(const QByteArray &bytes)
 {
     return tableFromFameLines(splitFameLines(decodeFameText(bytes)), QStringLiteral("3"));
-}
-
-FamePoints pointsOf(const FameTable &table)
-{
-    FamePoints points{};
-    for (int place = 0; place < FamePlaces; ++place)
-        points[place] = wholePoints(table[place].points).value_or(-1);
-    return points;
 }
 
 QStringList namesOf(const FameTable &table)
@@ -130,12 +122,12 @@ private slots:
         FameTable displayed = loaded;
         const FameEntry entry{QStringLiteral("new"), 3, score};
 
-        ::rankEntry(displayed, pointsOf(loaded), entry);
+        ::rankEntry(displayed, loaded, entry);
 
         QCOMPARE(namesOf(displayed).join(u' '), expected);
         for (const FameRow &row : displayed) {
             if (row.name == u"new")
-                QCOMPARE(row, (FameRow{QStringLiteral("new"), QStringLiteral("3"),
+                QCOMPARE(row, (FameRow{QStringLiteral("new"), QStringLiteral("3"), score,
                                        QString::number(score)}));
         }
     }
@@ -161,10 +153,10 @@ private slots:
         QFETCH(QString, score);
         QFETCH(int, expectedPlace);
         FameTable loaded;
-        loaded.fill({QStringLiteral("old"), QStringLiteral("0"), tablePoints});
+        loaded.fill({QStringLiteral("old"), QStringLiteral("0"), tablePoints.toLongLong(), tablePoints});
         FameTable displayed = loaded;
 
-        ::rankEntry(displayed, pointsOf(loaded), {QStringLiteral("new"), 0, score.toLongLong()});
+        ::rankEntry(displayed, loaded, {QStringLiteral("new"), 0, score.toLongLong()});
 
         const QStringList names = namesOf(displayed);
         QCOMPARE(names.count(QStringLiteral("new")), expectedPlace ? 1 : 0);
@@ -174,9 +166,9 @@ private slots:
     void reachesTable()
     {
         const FameTable table = fixtureTable();
-        QVERIFY(::reachesTable(300, pointsOf(table)));
-        QVERIFY(::reachesTable(301, pointsOf(table)));
-        QVERIFY(!::reachesTable(299, pointsOf(table)));
+        QVERIFY(::reachesTable(300, table));
+        QVERIFY(::reachesTable(301, table));
+        QVERIFY(!::reachesTable(299, table));
     }
 
     void reading_data()
@@ -316,8 +308,8 @@ private slots:
         const QByteArray bytes = QByteArray::fromHex("c2e0f1ffae33ae3132333030ae0d0a"
                                                      "a8e6e8ea20b931ae33ae393030ae0d0a");
         const FameReading reading = readBytes(bytes);
-        QCOMPARE(reading.table[0], (FameRow{"Вася", "3", "12300"}));
-        QCOMPARE(reading.table[1], (FameRow{"Ёжик №1", "3", "900"}));
+        QCOMPARE(reading.table[0], (FameRow{"Вася", "3", 12300, "12300"}));
+        QCOMPARE(reading.table[1], (FameRow{"Ёжик №1", "3", 900, "900"}));
     }
 
     // A table an editor saved as UTF-8 reads as the same table.
@@ -325,16 +317,31 @@ private slots:
     {
         const QByteArray bytes = QStringLiteral("Вася®3®12300®\r\nЁжик №1 ®3® 900 ®\n").toUtf8();
         const FameReading reading = readBytes(bytes);
-        QCOMPARE(reading.table[0], (FameRow{"Вася", "3", "12300"}));
-        QCOMPARE(reading.table[1], (FameRow{"Ёжик №1 ", "3", "900"}));
+        QCOMPARE(reading.table[0], (FameRow{"Вася", "3", 12300, "12300"}));
+        QCOMPARE(reading.table[1], (FameRow{"Ёжик №1 ", "3", 900, "900"}));
+    }
+
+    // A hand-edited "0900" ranks as 900, and a save writes the row back as
+    // the player spelled it, not as the number it holds.
+    void pointsKeepTheirSpelling()
+    {
+        const QByteArray lines = "N1\xae" "3\xae" "1000\xae\r\nN2\xae" "3\xae" "0900\xae\r\n";
+        const FameReading reading = readBytes(lines);
+        QVERIFY(!reading.damage || reading.damage->line == 3);
+        QCOMPARE(reading.table[1], (FameRow{"N2", "3", 900, "0900"}));
+        QVERIFY(encodeFameLines(fameLines(reading.table)).startsWith(lines));
+
+        FameTable displayed = reading.table;
+        ::rankEntry(displayed, reading.table, {QStringLiteral("new"), 3, 900});
+        QCOMPARE(namesOf(displayed).mid(0, 3).join(u' '), QStringLiteral("N1 new Аноним"));
     }
 
     void writingGivesWindows1251WithCrLf()
     {
         FameTable table = defaultFameTable(QStringLiteral("3"));
-        table[0] = {QStringLiteral("Вася"), QStringLiteral("3"), QStringLiteral("12300")};
-        table[1] = {QString(), QStringLiteral("3"), QStringLiteral("12300")};
-        table[2] = {QStringLiteral(" €  "), QStringLiteral("3"), QStringLiteral("900")};
+        table[0] = {QStringLiteral("Вася"), QStringLiteral("3"), 12300, QStringLiteral("12300")};
+        table[1] = {QString(), QStringLiteral("3"), 12300, QStringLiteral("12300")};
+        table[2] = {QStringLiteral(" €  "), QStringLiteral("3"), 900, QStringLiteral("900")};
 
         const QByteArray bytes = encodeFameLines(fameLines(table));
 
@@ -516,7 +523,7 @@ private slots:
             expected[row - 1] = fixtureRow(row);
             expected[row - 1].name = row == place ? QStringLiteral("Ёжик") : QStringLiteral("Ёлка");
             const QString line = QStringLiteral("%1®3®%2®").arg(expected[row - 1].name,
-                                                              expected[row - 1].points);
+                                                              expected[row - 1].pointsText);
             bytes += (row == place ? encodeWindows1251(line) : line.toUtf8()) + "\r\n";
         }
         const FameReading reading = readFameTable(bytes, "3");

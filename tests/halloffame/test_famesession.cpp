@@ -142,7 +142,7 @@ private slots:
         else
             session.submitWithEnter(typed);
         QCOMPARE(session.displayedTable()[place - 1],
-                 (FameRow{shown, QStringLiteral("3"), QString::number(score)}));
+                 (FameRow{shown, QStringLiteral("3"), score, QString::number(score)}));
         QVERIFY(!session.entryOffered());
         QVERIFY(!session.fameEntryPending());
 

@@ -66,7 +66,7 @@ FameTable levelTable(int level)
 
     FameTable table;
     for (int place = 0; place < FamePlaces; ++place)
-        table[place] = {names.at(place), digits, QString::number(scores[place])};
+        table[place] = {names.at(place), digits, scores[place], QString::number(scores[place])};
     return table;
 }
 
