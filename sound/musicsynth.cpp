@@ -3,6 +3,8 @@
 
 #include "channelerror.h"
 
+#include <fluidsynth.h>
+
 namespace {
 
 // FluidSynth's default of 0.2 leaves General MIDI music faint next to the effects.

@@ -5,9 +5,11 @@
 
 #include <QString>
 
-#include <fluidsynth.h>
-
 #include <memory>
+
+// FluidSynth's own handles; only the sound code and its tests look inside.
+using fluid_synth_t = struct _fluid_synth_t;
+using fluid_settings_t = struct _fluid_hashtable_t;
 
 class MusicSynth
 {

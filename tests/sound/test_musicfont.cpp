@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fluidsynth.h>
+
 using namespace SoundFixtures;
 
 namespace {
