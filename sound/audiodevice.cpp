@@ -79,9 +79,12 @@ void AudioDevice::start()
     // so a device that opens later has the same one.
     if (!openMixer()) {
         // The sound server not there yet, as when the game starts with the
-        // desktop: the device is waited for as one that went away.
+        // desktop: the device is waited for as one that went away. Nothing
+        // the player heard has gone, so there is nothing to tell, as on a
+        // computer without any sound.
         m_closed = true;
         lose("it cannot be opened");
+        m_lossReported = true;
         m_nextTry = Clock::now();
     }
 }
