@@ -2,6 +2,7 @@
 // registered with it and rests while nothing sounds.
 #include "audiodevice.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDebug>
 #include <QTimer>
 
@@ -30,7 +31,8 @@ constexpr auto RetryEvery = std::chrono::milliseconds(300);
 // cycle is at most a few hundred; one that asks for nothing this long has
 // stopped, as SDL's PipeWire driver does when the server goes away.
 constexpr qint64 StalledAfterNs = 500'000'000;
-// How often an open device is looked at while it runs.
+// How often an open device is looked at while it runs, and a lost one is
+// tried again while no sound asks for it: within a second of its return.
 constexpr int WatchEveryMs = 500;
 
 } // namespace
@@ -56,31 +58,35 @@ void AudioDevice::start()
     // The game is a Qt program: SDL must not take over Ctrl+C and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Зибрунки");
-    if (!startPreferredDriver() && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // SDL without any audio driver at all: nothing to wait for.
+    if (!startSdlAudio()) {
         qWarning("No audio device (%s): the game plays without sound.", SDL_GetError());
         return;
     }
-    m_sdlStarted = true;
-    if (const char *driver = SDL_GetCurrentAudioDriver())
-        m_driver = driver;
+    m_open = true;
+    // On the thread that opens the device, which is the one using the mixer.
     m_watch = std::make_unique<QTimer>();
     m_watch->setInterval(WatchEveryMs);
     QObject::connect(m_watch.get(), &QTimer::timeout, [this] { checkStillThere(); });
-    if (!openMixer())
-        return;
-    int frequency = FramesPerSecond;
-    Uint16 format = AUDIO_S16SYS;
-    int channels = StereoChannels;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    m_framesPerSecond = frequency;
-    m_bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-    m_open = true;
-
-    // On the thread that opens the device, which is the one using the mixer.
+    m_retry = std::make_unique<QTimer>();
+    m_retry->setInterval(WatchEveryMs);
+    QObject::connect(m_retry.get(), &QTimer::timeout, [this] { retryInBackground(); });
     m_silentSpell = std::make_unique<QTimer>();
     m_silentSpell->setSingleShot(true);
     m_silentSpell->setInterval(SilentSpellMs);
     QObject::connect(m_silentSpell.get(), &QTimer::timeout, [this] { closeAfterSilence(); });
+    // The mixer never changes the format it was asked for (see openMixer),
+    // so a device that opens later has the same one.
+    if (!openMixer()) {
+        // The sound server not there yet, as when the game starts with the
+        // desktop: the device is waited for as one that went away. Nothing
+        // the player heard has gone, so there is nothing to tell, as on a
+        // computer without any sound.
+        m_closed = true;
+        lose("it cannot be opened");
+        m_lossReported = true;
+        m_nextTry = Clock::now();
+    }
 }
 
 // SDL's own PipeWire driver, where a PipeWire server runs: through
@@ -106,7 +112,9 @@ bool AudioDevice::openMixer()
     // play on after the device has been opened again.
     if (Mix_OpenAudioDevice(FramesPerSecond, AUDIO_S16SYS, StereoChannels, BufferFrames, nullptr,
                             0) != 0) {
-        qWarning("No audio device (%s): the game plays without sound.", Mix_GetError());
+        // Said once: a lost device fails like this at every try.
+        if (!m_lost)
+            qWarning("No audio device (%s): the game plays without sound.", Mix_GetError());
         return false;
     }
     // Without its id the device could neither be locked nor rested.
@@ -117,6 +125,9 @@ bool AudioDevice::openMixer()
         return false;
     }
     Mix_AllocateChannels(MixerChannels);
+    if (m_driver.empty())
+        if (const char *driver = SDL_GetCurrentAudioDriver())
+            m_driver = driver;
     m_lastMixNs = nowNs();
     m_wokenNs = m_lastMixNs;
     Mix_HookMusic(&AudioDevice::mixMusic, this);
@@ -125,12 +136,18 @@ bool AudioDevice::openMixer()
 
 // SDL keeps one connection to the sound server for all its devices; after
 // the server went away only starting SDL's audio again makes a new one.
+// Until a device has opened, the driver is chosen afresh each time: the one
+// SDL falls back on while the server is away is not the one to keep.
 bool AudioDevice::startSdlAudio()
 {
     if (m_sdlStarted)
         return true;
     if (!m_driver.empty())
         SDL_SetHint(SDL_HINT_AUDIODRIVER, m_driver.c_str());
+    else if (startPreferredDriver()) {
+        m_sdlStarted = true;
+        return true;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     m_sdlStarted = true;
@@ -153,8 +170,12 @@ bool AudioDevice::reopen()
         return true;
     // The server may have gone and come back while the device rested: the
     // connection SDL kept is dead, and a fresh one may well work.
-    if (m_lost)
+    if (m_lost) {
+        // Nor is a driver that could not open the first device kept.
+        if (m_driver.empty())
+            stopSdlAudio();
         return false;
+    }
     stopSdlAudio();
     return startSdlAudio() && openMixer();
 }
@@ -166,8 +187,15 @@ bool AudioDevice::prepareForSound()
     if (!m_closed && checkStillThere())
         return true;
     // The first try of an outage is at once: the server may be back already.
-    if (m_lost && Clock::now() < m_nextTry)
+    if (m_lost && Clock::now() < m_nextTry) {
+        keepRetrying();
         return false;
+    }
+    return openAgain();
+}
+
+bool AudioDevice::openAgain()
+{
     const bool wasLost = m_lost;
     if (!reopen()) {
         // A device that rested and now fails to open is lost as well.
@@ -177,11 +205,37 @@ bool AudioDevice::prepareForSound()
         return false;
     }
     m_closed = false;
-    if (wasLost)
-        qWarning("The audio device is back.");
     m_lost = false;
     m_lossReported = false;
+    if (wasLost) {
+        qWarning("The audio device is back.");
+        m_retry->stop();
+        if (m_backHandler)
+            m_backHandler();
+    }
     return true;
+}
+
+// Timers run only once the program has its event loop; until then the first
+// sound asks again.
+void AudioDevice::keepRetrying()
+{
+    if (m_retry && !m_retry->isActive() && QAbstractEventDispatcher::instance() != nullptr)
+        m_retry->start();
+}
+
+// Nothing may ask for a sound while the device is away: a loop whose music
+// was refused sleeps, and so does the game between presses. The device
+// opened here rests and closes again after its silent spell unless a sound
+// takes it.
+void AudioDevice::retryInBackground()
+{
+    if (!m_lost) {
+        m_retry->stop();
+        return;
+    }
+    if (Clock::now() >= m_nextTry)
+        openAgain();
 }
 
 bool AudioDevice::checkStillThere()
@@ -238,6 +292,7 @@ void AudioDevice::lose(const char *why)
     if (!m_lost)
         m_lossReported = false;
     m_lost = true;
+    keepRetrying();
 }
 
 // Still resting once the spell is over: nothing has sounded since, so the
@@ -251,7 +306,7 @@ void AudioDevice::closeAfterSilence()
 
 // SDL_mixer 2.6 keeps the id of the device it opened to itself. The game
 // opens no other, so it is the one open device that is playing.
-SDL_AudioDeviceID AudioDevice::findMixerDevice()
+std::uint32_t AudioDevice::findMixerDevice()
 {
     constexpr SDL_AudioDeviceID HighestId = 16;
     for (SDL_AudioDeviceID id = 1; id <= HighestId; ++id)
@@ -298,6 +353,20 @@ void AudioDevice::releaseMixerChannel(int channel)
         m_claimed[channel] = false;
 }
 
+void AudioDevice::setBackHandler(const void *owner, std::function<void()> handler)
+{
+    m_backHandlerOwner = owner;
+    m_backHandler = std::move(handler);
+}
+
+void AudioDevice::clearBackHandler(const void *owner)
+{
+    if (m_backHandlerOwner != owner)
+        return;
+    m_backHandlerOwner = nullptr;
+    m_backHandler = nullptr;
+}
+
 void AudioDevice::addMusic(MusicSource *source)
 {
     const Lock lock(*this);
@@ -334,7 +403,7 @@ bool AudioDevice::isResting() const
 // the device: SDL then stops calling the mixer until a sound wakes it. SDL's
 // device lock is recursive, so pausing from inside the callback is safe.
 // The silent spell starts on the timer's own thread.
-void AudioDevice::mixMusic(void *device, Uint8 *stream, int length)
+void AudioDevice::mixMusic(void *device, unsigned char *stream, int length)
 {
     auto *self = static_cast<AudioDevice *>(device);
     self->m_lastMixNs = nowNs();

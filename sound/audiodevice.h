@@ -6,17 +6,19 @@
 // A device that goes away under the game (the desktop's sound server
 // restarted, a USB or Bluetooth output unplugged) is noticed, closed and
 // opened afresh at a later sound, so the sound comes back without a restart.
+// One that could not be opened at start-up (the desktop's sound server not
+// there yet) is tried again the same way.
 #pragma once
 
 #include "musichook.h"
-
-#include <SDL_audio.h>
 
 #include <QtGlobal>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,17 +37,23 @@ public:
     AudioDevice(const AudioDevice &) = delete;
     AudioDevice &operator=(const AudioDevice &) = delete;
 
-    // False when no device could be opened at start-up: every sound of the
+    // False when SDL has no audio at all in this process: every sound of the
     // run is then silent. A device that rests closed after a silent spell, or
-    // that was lost and waits to be opened again, counts as open.
+    // that is lost or not yet there and waits to be opened, counts as open.
     bool isOpen() const { return m_open; }
     // Call before loading or starting a sound: finds out whether the device
-    // is still there, and opens it again if it rests closed or was lost (a
+    // is still there, and opens it again if it rests closed or is lost (a
     // lost one at most a few times a second). False when it cannot be opened.
     // On the thread that uses the mixer, as every call below.
     bool prepareForSound();
-    // Whether the device went away and has not been opened again since.
+    // Whether the device went away, or never opened, and has not been opened
+    // since. While it is lost it is tried again in the background too.
     bool isLost() const { return m_lost; }
+    // Called on the mixer's thread whenever a lost device has been opened
+    // again: whatever gave up on a sound during the outage may play it now.
+    // One owner at a time; an owner that goes clears only its own.
+    void setBackHandler(const void *owner, std::function<void()> handler);
+    void clearBackHandler(const void *owner);
     // Closes the device as lost when SDL has dropped it or it has stopped
     // asking for sound; the voices' sounds end there. True while it is fine.
     bool checkStillThere();
@@ -67,7 +75,7 @@ public:
         Lock &operator=(const Lock &) = delete;
 
     private:
-        SDL_AudioDeviceID m_id;
+        std::uint32_t m_id;
     };
 
     // A mixer channel of one's own, or -1 when all are taken.
@@ -95,11 +103,14 @@ private:
     void closeAfterSilence();
     void closeMixer();
     bool reopen();
+    bool openAgain();
+    void keepRetrying();
+    void retryInBackground();
     void stopSdlAudio();
     void lose(const char *why);
     bool startSdlAudio();
-    static SDL_AudioDeviceID findMixerDevice();
-    static void SDLCALL mixMusic(void *device, Uint8 *stream, int length);
+    static std::uint32_t findMixerDevice();
+    static void mixMusic(void *device, unsigned char *stream, int length);
 
     using Clock = std::chrono::steady_clock;
     static qint64 nowNs();
@@ -110,8 +121,9 @@ private:
     bool m_open = false;
     bool m_closed = false;
     bool m_sdlStarted = false;
-    // The driver SDL chose at start-up: a device opened again after a loss
-    // goes through it too, never past the sound server straight to the card.
+    // The driver of the first device that opened: a device opened again after
+    // a loss goes through it too, never past the sound server straight to the
+    // card. Until then each try chooses afresh.
     std::string m_driver;
     bool m_lost = false;
     bool m_lossReported = false;
@@ -125,9 +137,14 @@ private:
     // Looks for a lost device while it is open: SDL tells of a dropped
     // device only through its status, and of a stalled one not at all.
     std::unique_ptr<QTimer> m_watch;
+    // Tries a lost device again while nothing asks for sound, so that a loop
+    // that waits for its sound to come back is told when it can.
+    std::unique_ptr<QTimer> m_retry;
+    std::function<void()> m_backHandler;
+    const void *m_backHandlerOwner = nullptr;
     int m_framesPerSecond = 44100;
     int m_bytesPerFrame = 4;
-    SDL_AudioDeviceID m_deviceId = 0;
+    std::uint32_t m_deviceId = 0;
     MusicHook m_musicHook; // under the device's lock
     // Started on the audio thread when the device pauses; closes it once the
     // spell is over if nothing has sounded since. One wake-up a spell.

@@ -28,6 +28,7 @@ Channel::Channel(const QString &fileName, SoundOutput &output, bool autoOpen, QO
     : QObject(parent), d(std::make_unique<Private>(output))
 {
     d->fileName = fileName;
+    connect(&output, &SoundOutput::deviceBack, this, &Channel::deviceBack);
     if (autoOpen)
         Open();
 }
@@ -47,7 +48,15 @@ void Channel::Close()
 
 void Channel::Play()
 {
-    Voice &voice = d->openVoice();
+    d->openVoice();
+    // A sound opened while the device was away is opened again once it is
+    // back, where it had got to.
+    if (d->voice->waitsForDevice() && d->output.deviceReady()) {
+        const qint64 position = d->voice->position();
+        d->voice = d->output.openVoice(d->fileName);
+        d->voice->seek(position);
+    }
+    Voice &voice = *d->voice;
     if (voice.isPlaying())
         return;
     if (voice.position() >= voice.length())
@@ -67,10 +76,9 @@ void Channel::Play()
     }
     // Refused, the sound counts as played through at once: a loop waiting
     // for its end plays it again, and so tries the device again, at its
-    // next tick.
+    // next tick. Whoever asked goes on: the outage is told apart from it.
     voice.seek(voice.length());
-    if (std::optional<std::string> report = d->output.takeLossReport())
-        throw SoundDeviceLost(*report);
+    d->output.playRefused();
 }
 
 void Channel::Stop()

@@ -37,9 +37,8 @@ public:
     void Close();
     // Plays on from the position and returns at once; at the end it rewinds
     // first; a playing channel goes on. Throws "No MCI device open" when closed.
-    // A play the device refuses leaves the channel at its end; when the
-    // device has gone away, the first refused play of the outage throws
-    // SoundDeviceLost.
+    // A play the device refuses leaves the channel at its end, without a
+    // word; the output tells of the outage (SoundOutput::outageBegan).
     void Play();
     // Halts playback, keeping the position. Throws when closed.
     void Stop();
@@ -65,6 +64,9 @@ signals:
     // Emitted whenever Play actually starts or resumes playback: lets the
     // game's tests and tools see which sound was played.
     void playStarted(const QString &fileName);
+    // The audio device is back after an outage: a play refused meanwhile
+    // would sound now.
+    void deviceBack();
 
 private:
     struct Private;

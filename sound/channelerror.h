@@ -9,10 +9,3 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The audio device went away: thrown once per outage, by the first sound
-// that could not play for it. Not the fault of any one sound file.
-class SoundDeviceLost : public ChannelError
-{
-public:
-    using ChannelError::ChannelError;
-};

@@ -32,13 +32,13 @@ void MusicHook::deviceLost()
         source->deviceLost();
 }
 
-bool MusicHook::mix(Uint8 *stream, int length)
+bool MusicHook::mix(std::uint8_t *stream, int length)
 {
-    constexpr int BytesPerFrame = 2 * sizeof(Sint16);
-    return mixInto(reinterpret_cast<Sint16 *>(stream), length / BytesPerFrame);
+    constexpr int BytesPerFrame = 2 * sizeof(std::int16_t);
+    return mixInto(reinterpret_cast<std::int16_t *>(stream), length / BytesPerFrame);
 }
 
-bool MusicHook::mixInto(Sint16 *stream, int frames)
+bool MusicHook::mixInto(std::int16_t *stream, int frames)
 {
     m_rendered.resize(size_t(frames) * 2);
     bool sounded = false;
@@ -48,7 +48,7 @@ bool MusicHook::mixInto(Sint16 *stream, int frames)
         sounded = true;
         for (size_t i = 0; i < m_rendered.size(); ++i) {
             const float mixed = float(stream[i]) + m_rendered[i] * 32767.0f;
-            stream[i] = Sint16(std::lrint(std::clamp(mixed, -32768.0f, 32767.0f)));
+            stream[i] = std::int16_t(std::lrint(std::clamp(mixed, -32768.0f, 32767.0f)));
         }
     }
     return sounded;

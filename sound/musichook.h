@@ -3,8 +3,7 @@
 // device calls it under its lock.
 #pragma once
 
-#include <SDL_stdinc.h>
-
+#include <cstdint>
 #include <vector>
 
 class MusicSource;
@@ -19,12 +18,12 @@ public:
 
     // Audio thread, from SDL_mixer's music hook: the stream is signed 16-bit
     // stereo, already silent. Returns whether any source sounded.
-    bool mix(Uint8 *stream, int length);
+    bool mix(std::uint8_t *stream, int length);
     // The device has gone with the audio thread: tells every source.
     void deviceLost();
 
 private:
-    bool mixInto(Sint16 *stream, int frames);
+    bool mixInto(std::int16_t *stream, int frames);
 
     std::vector<MusicSource *> m_sources;
     std::vector<float> m_rendered;

@@ -3,6 +3,8 @@
 
 #include "channelerror.h"
 
+#include <fluidsynth.h>
+
 namespace {
 
 // FluidSynth's default of 0.2 leaves General MIDI music faint next to the effects.
@@ -25,9 +27,11 @@ std::unique_ptr<MusicSynth> MusicSynth::load(const QString &soundFont, int frame
     // where one playing's last notes ring into the next: the music renders
     // the same as with all 256 (tests/sound/test_musicfont).
     fluid_settings_setint(music->m_settings, "synth.polyphony", 64);
-    // Only the instruments the music selects are read into memory, not the
-    // whole font; the samples are the same, so the music sounds the same.
-    fluid_settings_setint(music->m_settings, "synth.dynamic-sample-loading", 1);
+    // The whole font is read here, on the loading thread: with samples
+    // loaded as the music selects its instruments, FluidSynth would read the
+    // file on the audio thread, holding the lock a press's sound waits for.
+    // The font is already cut to the music's presets.
+    fluid_settings_setint(music->m_settings, "synth.dynamic-sample-loading", 0);
     music->m_synth = new_fluid_synth(music->m_settings);
     if (!music->m_synth ||
         fluid_synth_sfload(music->m_synth, soundFont.toUtf8().constData(), 1) < 0)

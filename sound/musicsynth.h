@@ -5,9 +5,12 @@
 
 #include <QString>
 
-#include <fluidsynth.h>
-
 #include <memory>
+
+// FluidSynth's own handles, named as its header names them; only the sound
+// code and its tests look inside.
+using fluid_synth_t = struct _fluid_synth_t;        // NOLINT(bugprone-reserved-identifier)
+using fluid_settings_t = struct _fluid_hashtable_t; // NOLINT(bugprone-reserved-identifier)
 
 class MusicSynth
 {

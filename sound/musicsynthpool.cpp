@@ -8,13 +8,27 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace {
+
+// Every font load only takes a core nothing else wants: the windows coming
+// up, a press's sound and the music playing meanwhile go first. On Linux
+// each thread has its own niceness.
+std::shared_ptr<MusicSynth> loadAtLowestPriority(const QString &soundFont, int framesPerSecond)
+{
+    constexpr int Lowest = 19;
+    setpriority(PRIO_PROCESS, id_t(gettid()), Lowest);
+    return MusicSynth::load(soundFont, framesPerSecond);
+}
+
+} // namespace
+
 MusicSynthPool::MusicSynthPool(QString soundFont, int framesPerSecond, FirstLoad firstLoad)
     : m_soundFont(std::move(soundFont)), m_framesPerSecond(framesPerSecond)
 {
     std::lock_guard lock(m_mutex);
     m_kept.push_back(m_first.get_future().share());
     if (firstLoad == FirstLoad::Now)
-        loadFirstLocked(false);
+        loadFirstLocked();
 }
 
 MusicSynthPool::~MusicSynthPool()
@@ -26,21 +40,17 @@ MusicSynthPool::~MusicSynthPool()
 void MusicSynthPool::loadFirst()
 {
     std::lock_guard lock(m_mutex);
-    loadFirstLocked(true);
+    loadFirstLocked();
 }
 
-void MusicSynthPool::loadFirstLocked(bool politely)
+void MusicSynthPool::loadFirstLocked()
 {
     if (m_firstLoader.joinable())
         return;
     ++m_loads;
-    m_firstLoader = std::thread([this, politely] {
-        // On Linux each thread has its own niceness.
-        constexpr int Lowest = 19;
-        if (politely)
-            setpriority(PRIO_PROCESS, id_t(gettid()), Lowest);
+    m_firstLoader = std::thread([this] {
         try {
-            m_first.set_value(MusicSynth::load(m_soundFont, m_framesPerSecond));
+            m_first.set_value(loadAtLowestPriority(m_soundFont, m_framesPerSecond));
         } catch (...) {
             m_first.set_exception(std::current_exception());
         }
@@ -52,7 +62,7 @@ MusicSynthPool::Pending MusicSynthPool::startLoading()
     ++m_loads;
     return std::async(std::launch::async,
                       [soundFont = m_soundFont, rate = m_framesPerSecond] {
-                          return std::shared_ptr<MusicSynth>(MusicSynth::load(soundFont, rate));
+                          return loadAtLowestPriority(soundFont, rate);
                       })
         .share();
 }

@@ -33,9 +33,9 @@ public:
     MusicSynthPool(const MusicSynthPool &) = delete;
     MusicSynthPool &operator=(const MusicSynthPool &) = delete;
 
-    // Starts loading the first synthesiser if it has not started yet, at
-    // the lowest priority: it only takes a core nothing else wants, so the
-    // windows coming up are not slowed by it.
+    // Starts loading the first synthesiser if it has not started yet. Every
+    // load runs at the lowest priority, so the windows coming up are not
+    // slowed by it.
     void loadFirst();
 
     // Never waits: a kept synthesiser if there is one, else a new one that
@@ -51,7 +51,7 @@ public:
 
 private:
     Pending startLoading();
-    void loadFirstLocked(bool politely);
+    void loadFirstLocked();
 
     const QString m_soundFont;
     const int m_framesPerSecond;

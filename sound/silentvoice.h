@@ -45,6 +45,7 @@ public:
     void halt() override {}
     void seek(qint64 milliseconds) override { m_position = std::clamp<qint64>(milliseconds, 0, m_length); }
     void waitUntilIdle() override {}
+    bool waitsForDevice() const override { return true; }
 
 private:
     const qint64 m_length;

@@ -65,6 +65,8 @@ qint64 wavLengthMs(const QString &fileName)
 
 SoundOutput::SoundOutput(MusicLoading loading) : m_device(AudioDevice::open())
 {
+    m_device->setBackHandler(this, [this] { emit deviceBack(); });
+    // A device that has not opened yet may still come: the music is ready for it.
     if (!m_device->isOpen())
         return;
     const QString soundFont = findSoundFont();
@@ -84,10 +86,16 @@ SoundOutput::SoundOutput(std::shared_ptr<AudioDevice> device,
                          std::shared_ptr<MusicSynthPool> musicSynths)
     : m_device(std::move(device)), m_musicSynths(m_device ? std::move(musicSynths) : nullptr)
 {
+    if (m_device)
+        m_device->setBackHandler(this, [this] { emit deviceBack(); });
 }
 
 // The voices still open hold the device and the synthesisers themselves.
-SoundOutput::~SoundOutput() = default;
+SoundOutput::~SoundOutput()
+{
+    if (m_device)
+        m_device->clearBackHandler(this);
+}
 
 void SoundOutput::loadMusic()
 {
@@ -111,9 +119,17 @@ std::unique_ptr<Voice> SoundOutput::makeVoice(const QString &fileName)
     return std::make_unique<SilentVoice>(wavLengthMs(fileName));
 }
 
-std::optional<std::string> SoundOutput::takeLossReport()
+bool SoundOutput::deviceReady()
 {
-    return m_device ? m_device->takeLossReport() : std::nullopt;
+    return m_device && m_device->prepareForSound();
+}
+
+void SoundOutput::playRefused()
+{
+    if (!m_device)
+        return;
+    if (std::optional<std::string> report = m_device->takeLossReport())
+        emit outageBegan(QString::fromStdString(*report));
 }
 
 std::unique_ptr<Voice> SoundOutput::openVoice(const QString &fileName)

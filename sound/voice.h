@@ -27,4 +27,7 @@ public:
     virtual void seek(qint64 milliseconds) = 0;
     // Blocks until playback has ended or been halted, without spinning.
     virtual void waitUntilIdle() = 0;
+    // Made while the audio device was away: a stand-in to open again once
+    // the device is back.
+    virtual bool waitsForDevice() const { return false; }
 };

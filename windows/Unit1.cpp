@@ -302,10 +302,6 @@ void TForm1::PlayEffectSound()
         player->Play();
         player->waitUntilStopped();
         player->Close();
-    } catch (const SoundDeviceLost &error) {
-        // Told once per outage; the next press tries the device again.
-        player->Close();
-        showErrorBox(QString::fromUtf8(error.what()));
     } catch (const ChannelError &error) {
         // A missing effect sound must not leave the press half done: say so
         // once for each of the two files and let the press settle silently.

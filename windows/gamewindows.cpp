@@ -6,9 +6,24 @@
 #include "Unit4.h"
 #include "Unit6.h"
 #include "Unit7.h"
+#include "errorbox.h"
+#include "soundoutput.h"
+
+namespace {
+
+// A sound the device refuses is silent and the handler that asked for it
+// goes on to its end; the outage is told once, after that handler.
+QMetaObject::Connection showOutagesInTheErrorBox(SoundOutput &sound)
+{
+    return QObject::connect(
+        &sound, &SoundOutput::outageBegan, &sound,
+        [](const QString &report) { showErrorBox(report); }, Qt::QueuedConnection);
+}
+
+} // namespace
 
 GameWindows::GameWindows(SoundOutput &sound)
-    : m_form1(std::make_unique<TForm1>(sound)), m_form2x(std::make_unique<Tform2x>()),
+    : m_outageBox(showOutagesInTheErrorBox(sound)), m_form1(std::make_unique<TForm1>(sound)), m_form2x(std::make_unique<Tform2x>()),
       m_gover(std::make_unique<Tgover>(sound)),
       m_topten(std::make_unique<Ttopten>(m_form1->game().level(), m_form1.get())),
       m_rules(std::make_unique<Trules>()), m_aboutbox1(std::make_unique<Taboutbox1>())
@@ -17,4 +32,7 @@ GameWindows::GameWindows(SoundOutput &sound)
 
 // The windows go in reverse order of building, the main window last, since
 // the others may still look at the game state it holds.
-GameWindows::~GameWindows() = default;
+GameWindows::~GameWindows()
+{
+    QObject::disconnect(m_outageBox);
+}

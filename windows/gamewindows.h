@@ -2,6 +2,8 @@
 // the whole run. Each window's global (Form1, form2x, ...) points at it.
 #pragma once
 
+#include <QMetaObject>
+
 #include <memory>
 
 class TForm1;
@@ -24,6 +26,9 @@ public:
     GameWindows &operator=(const GameWindows &) = delete;
 
 private:
+    // Made first: the main window's creation already plays the music, and a
+    // device that is not there must be told of.
+    QMetaObject::Connection m_outageBox;
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<Tform2x> m_form2x;
     std::unique_ptr<Tgover> m_gover;

@@ -20,8 +20,10 @@ LoopedChannel::LoopedChannel(QObject *owner, Channel *channel, const char *timer
     });
     // Only playing the sound again gives the loop something to watch. A play
     // the device refused leaves the channel at its end, so the loop goes on
-    // ticking and tries again.
+    // ticking and tries again; a loop that slept through the outage (the
+    // music switched on meanwhile) is woken by the device's return.
     connect(m_channel, &Channel::playStarted, m_beat, &TimerBeat::wake);
+    connect(m_channel, &Channel::deviceBack, m_beat, &TimerBeat::wake);
 }
 
 void LoopedChannel::start()

@@ -4,15 +4,12 @@
 
 // A music file that cannot be played, or music that fails once started, is
 // reported once; after that the game simply goes on without music instead
-// of repeating the box. A lost audio device is told once per outage by the
-// channel itself, and the music comes back after it: that report passes
-// and leaves this one unspent.
+// of repeating the box. A lost audio device refuses the music quietly (the
+// sound output tells of the outage) and the music comes back after it.
 template <typename MusicStep> void MusicSwitch::reportFailureOnce(MusicStep step)
 {
     try {
         step();
-    } catch (const SoundDeviceLost &) {
-        throw;
     } catch (const ChannelError &) {
         if (m_failureReported)
             return;
@@ -42,10 +39,19 @@ void MusicSwitch::keepLooping()
 {
     if (!m_music->isOpen())
         return; // the music could not be opened; that was reported once
-    if (!m_musicOn)
+    const bool atItsEnd = m_music->Position() == m_music->Length();
+    if (!m_musicOn) {
         m_music->Stop();
+        // Only a start the device refused leaves music that is off at its
+        // end (a new game's during an outage): played again it would sound
+        // until the next tick once the device is back. Rewound, it waits
+        // for the switch as music switched off does, and the loop can sleep.
+        if (atItsEnd)
+            m_music->Rewind();
+        return;
+    }
     // Rewound first: music that failed is not tried again at every tick.
-    if (m_music->Position() == m_music->Length())
+    if (atItsEnd)
         rewindAndPlay();
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -59,6 +60,17 @@ private:
     // running game: SDL tells only its status, which the device looks at.
     void waitForTheLoss() { QTRY_VERIFY_WITH_TIMEOUT(device().isLost(), 5000); }
 
+    // The outage's reports, each the whole text.
+    std::unique_ptr<QSignalSpy> watchReports()
+    {
+        return std::make_unique<QSignalSpy>(&m_sound->output(), &SoundOutput::outageBegan);
+    }
+    static bool toldOfTheLoss(const QSignalSpy &reports)
+    {
+        return reports.count() == 1 &&
+               reports.at(0).at(0).toString().startsWith("The audio device is lost");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -87,25 +99,28 @@ private slots:
     void cleanupTestCase() { QDir::setCurrent(m_previousFolder); }
 
     // The music is going when the device goes: it ends there, its loop's
-    // start fails once with the report and then quietly, and once the
-    // device is back the next start sounds.
+    // start is refused without a word, the outage is told once, and once
+    // the device is back the next start sounds.
     void musicComesBackAfterTheOutage()
     {
         Channel music("snd/short.mid", m_sound->output(), true);
         music.Play();
         QTRY_VERIFY(music.Position() > 0);
+        const auto reports = watchReports();
         startOutage();
         waitForTheLoss();
         QCOMPARE(music.Position(), music.Length());
         QVERIFY(music.Mode() != ChannelMode::Playing);
 
-        QVERIFY(errorOf([&] { music.Play(); }).startsWith("The audio device is lost"));
+        QCOMPARE(errorOf([&] { music.Play(); }), QString("(no error)"));
+        QVERIFY(toldOfTheLoss(*reports));
         QCOMPARE(music.Position(), music.Length());
         for (int tick = 0; tick < 3; ++tick) {
             QTest::qWait(350); // past the pause between two tries
             QCOMPARE(errorOf([&] { music.Play(); }), QString("(no error)"));
             QVERIFY(music.Mode() != ChannelMode::Playing);
         }
+        QCOMPARE(reports->count(), 1);
 
         endOutage();
         // Within a try's pause the device opens again.
@@ -124,29 +139,25 @@ private slots:
     {
         Channel music("snd/short.mid", m_sound->output(), true);
         QObject window;
-        int refusals = 0;
         auto *loop =
             new LoopedChannel(&window, &music, "loop", std::chrono::milliseconds(100), [&] {
                 if (music.Position() != music.Length())
                     return;
                 music.Rewind();
-                try {
-                    music.Play();
-                } catch (const SoundDeviceLost &) {
-                    ++refusals;
-                }
+                music.Play();
             });
         loop->start();
         music.Play();
+        const auto reports = watchReports();
         startOutage();
         waitForTheLoss();
         QTest::qWait(1000);
         QVERIFY(loop->timer()->isActive());
-        QCOMPARE(refusals, 1);
+        QVERIFY(toldOfTheLoss(*reports));
         QVERIFY(music.Mode() != ChannelMode::Playing);
         endOutage();
         QTRY_VERIFY_WITH_TIMEOUT(music.Mode() == ChannelMode::Playing, 2000);
-        QCOMPARE(refusals, 1);
+        QCOMPARE(reports->count(), 1);
     }
 
     // An effect during the outage returns at once instead of holding the
@@ -158,6 +169,7 @@ private slots:
         startOutage();
         waitForTheLoss();
         Channel tear("snd/Tear.wav", m_sound->output());
+        const auto reports = watchReports();
         for (int press = 0; press < 3; ++press) {
             QElapsedTimer held;
             held.start();
@@ -167,7 +179,8 @@ private slots:
                 tear.waitUntilStopped();
             });
             QVERIFY2(held.elapsed() < 100, qPrintable(QString::number(held.elapsed())));
-            QCOMPARE(error.startsWith("The audio device is lost"), press == 0);
+            QCOMPARE(error, QString("(no error)"));
+            QVERIFY(toldOfTheLoss(*reports));
             tear.Close();
         }
         endOutage();
@@ -194,10 +207,12 @@ private slots:
         tear.waitUntilStopped();
         startOutage();
         waitForTheLoss();
+        const auto reports = watchReports();
         QTest::qWait(400);
         endOutage();
         QTest::qWait(350);
-        QCOMPARE(errorOf([&] { tear.Play(); }), QString("(no error)"));
+        tear.Play();
+        QCOMPARE(reports->count(), 0);
         QCOMPARE(tear.Mode(), ChannelMode::Playing);
         tear.waitUntilStopped();
     }
@@ -210,12 +225,15 @@ private slots:
         for (int outage = 0; outage < 2; ++outage) {
             tear.Open();
             tear.Play();
+            const auto reports = watchReports();
             startOutage();
             waitForTheLoss();
             tear.Open();
-            QVERIFY(errorOf([&] { tear.Play(); }).startsWith("The audio device is lost"));
+            tear.Play();
+            QVERIFY(toldOfTheLoss(*reports));
             tear.Open();
-            QCOMPARE(errorOf([&] { tear.Play(); }), QString("(no error)"));
+            tear.Play();
+            QCOMPARE(reports->count(), 1);
             endOutage();
             QTest::qWait(350);
             tear.Open();

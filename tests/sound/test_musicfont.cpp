@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fluidsynth.h>
+
 using namespace SoundFixtures;
 
 namespace {
@@ -155,6 +157,21 @@ private slots:
         QCOMPARE_GT(expected.size(), qint64(2) * 120 * FramesPerSecond * 4);
         QCOMPARE(rendered.size(), expected.size());
         QVERIFY2(rendered == expected, "the music renders differently on the cut font");
+    }
+
+    // Once loaded, the synthesiser needs its font file no more: the music
+    // renders on the audio thread, which must not read a file, least of
+    // all while it holds the lock a press's sound waits for.
+    void loadedMusicReadsNoFile()
+    {
+        const QString font = m_folder.filePath("goes-away.sf2");
+        QVERIFY(QFile::copy(musicFont(), font));
+        const std::unique_ptr<MusicSynth> loaded = MusicSynth::load(font, FramesPerSecond);
+        QVERIFY(QFile::remove(font));
+        const std::unique_ptr<MusicSynth> reference =
+            MusicSynth::load(musicFont(), FramesPerSecond);
+        QVERIFY2(renderedBackToBack(*loaded, 1) == renderedBackToBack(*reference, 1),
+                 "the music was not all there without its file");
     }
 };
 

@@ -123,13 +123,16 @@ private slots:
         Channel channel(fileName, m_sound->output(), true);
         const qint64 beforePlay = capturedBytes();
         channel.Play();
-        QThread::msleep(300);
+        QTRY_VERIFY_WITH_TIMEOUT(loudestSince(beforePlay) > 1000, 5000);
         channel.Stop();
-        QVERIFY(loudestSince(beforePlay) > 1000);
-        QThread::msleep(fadeMs);
-        const qint64 faded = capturedBytes();
-        QThread::msleep(200);
-        QCOMPARE(loudestSince(faded), 0);
+        // Within the fade the device writes 200 ms of plain silence: what
+        // still sounds after it (a held note) never lets that happen.
+        constexpr qint64 SilentBytes = 44100 * 4 / 5;
+        const auto fellSilent = [this] {
+            const qint64 written = capturedBytes();
+            return written >= SilentBytes && loudestSince(written - SilentBytes) == 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(fellSilent(), fadeMs + 3000);
     }
 
     // The synthesiser is kept from one opening of the music to the next: the

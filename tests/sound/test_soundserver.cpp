@@ -35,7 +35,11 @@ const QString Sink = QStringLiteral("zibsink");
 class SoundServer
 {
 public:
-    bool start(QString *why)
+    bool start(QString *why) { return startBus(why) && startDaemons(why); }
+
+    // The runtime folder and the session bus, without the sound daemons: a
+    // desktop whose sound server has not started yet.
+    bool startBus(QString *why)
     {
         if (!m_runtime.isValid() || ::chmod(QFile::encodeName(m_runtime.path()), 0700) != 0) {
             *why = QStringLiteral("no private runtime folder");
@@ -50,7 +54,7 @@ public:
             *why = QStringLiteral("the session bus did not start");
             return false;
         }
-        return startDaemons(why);
+        return true;
     }
 
     bool startDaemons(QString *why)
@@ -272,6 +276,146 @@ private slots:
     }
 
     void cleanupTestCase() { m_desktop.reset(); }
+
+    // The game's own choice of driver, on a server that is up when asked.
+    void startGame(bool serverUp = true)
+    {
+        m_server = std::make_unique<SoundServer>();
+        QString why;
+        QVERIFY2(serverUp ? m_server->start(&why) : m_server->startBus(&why), qPrintable(why));
+        m_game = std::make_unique<GameUnderTest>(*m_desktop);
+        const QProcessEnvironment env = m_server->environment();
+        for (const char *name : {"XDG_RUNTIME_DIR", "PIPEWIRE_RUNTIME_DIR"})
+            m_game->changeEnvironment(QString::fromLatin1(name),
+                                      env.value(QString::fromLatin1(name)));
+        m_game->changeEnvironment(QStringLiteral("SDL_AUDIODRIVER"), std::nullopt);
+        // The sanitizers' allocator keeps freed memory aside for a while;
+        // here only what the game itself keeps may count.
+        m_game->changeEnvironment(QStringLiteral("ASAN_OPTIONS"),
+                                  QStringLiteral("quarantine_size_mb=0:detect_leaks=1:abort_on_error=0"));
+        QVERIFY(m_game->start());
+        m_main = m_game->waitForWindow(MainTitle);
+        QVERIFY2(!m_main.isEmpty(), "the main window did not appear");
+        std::optional<QPoint> origin;
+        QVERIFY(waitFor(
+            [&] { return (origin = findPlayfield(m_desktop->screenshot(m_main))).has_value(); },
+            30s));
+        m_playfield = *origin;
+    }
+
+    // The music is heard within the time (it peaks near 11000).
+    bool musicHeardWithin(std::chrono::milliseconds time, int *loudest)
+    {
+        return waitFor([&] { return (*loudest = m_server->loudestOver(1s)) > 2000; }, time);
+    }
+
+    // Closes the error boxes up, each once it is there; how many there were.
+    int closeReports()
+    {
+        int closed = 0;
+        QStringList boxes;
+        // Never the main window: without it every window would count.
+        constexpr int AtMost = 5;
+        while (!m_main.isEmpty() && closed < AtMost && !(boxes = reports()).isEmpty()) {
+            m_desktop->keys(boxes.first(), QStringLiteral("Return"));
+            waitFor([&] { return reports().size() < boxes.size(); }, 10s);
+            ++closed;
+        }
+        return closed;
+    }
+
+    // A line of the game's /proc status ("VmRSS", "Threads"), in its units.
+    qint64 gameStatus(const char *field) const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_game->pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(QByteArray(field) + ':'))
+                return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').first().toLongLong();
+        return -1;
+    }
+    qint64 gameDescriptors() const
+    {
+        return QDir(QStringLiteral("/proc/%1/fd").arg(m_game->pid()))
+            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+            .size();
+    }
+
+    // A game started before the desktop's sound server (autostarted at
+    // login): the music and the effects come once the server does.
+    void soundComesWhenTheServerStartsLate()
+    {
+        startGame(false);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(2000);
+        QString why;
+        QVERIFY2(m_server->startDaemons(&why), qPrintable(why));
+        int loudest = 0;
+        QVERIFY2(musicHeardWithin(15s, &loudest),
+                 qPrintable(QStringLiteral("no music after the server started: %1").arg(loudest)));
+        // Nothing the player heard went away: nothing is told.
+        QCOMPARE(closeReports(), 0);
+        loudest = m_server->loudestOver(1500ms, [&] { pressAPiece(); });
+        QVERIFY2(loudest > 15000, qPrintable(QStringLiteral("the effect: %1").arg(loudest)));
+    }
+
+    // The music switched off and on again while the server is away: it
+    // plays once the server is back, as the status bar says it does.
+    void musicSwitchedOffAndOnDuringAnOutageComesBack()
+    {
+        startGame();
+        if (QTest::currentTestFailed())
+            return;
+        int loudest = 0;
+        QVERIFY2(musicHeardWithin(30s, &loudest), qPrintable(QString::number(loudest)));
+        m_server->stopDaemons();
+        // The music's loop runs into the outage and says so; the box is
+        // closed before the switch is reached.
+        QStringList boxes;
+        QVERIFY2(waitFor([&] { return !(boxes = reports()).isEmpty(); }, 10s),
+                 "the outage was not told");
+        QCOMPARE(closeReports(), 1);
+        // "Опции" › "Музыка" › "Выключить", then "Включить".
+        for (int press = 0; press < 2; ++press)
+            QVERIFY(m_desktop->keys(m_main, QStringLiteral("alt Right Down Right Return")));
+        QString why;
+        QVERIFY2(m_server->startDaemons(&why), qPrintable(why));
+        QVERIFY2(musicHeardWithin(10s, &loudest),
+                 qPrintable(QStringLiteral("the music did not come back: %1").arg(loudest)));
+        QCOMPARE(closeReports(), 0);
+    }
+
+    // Outage after outage, the game keeps nothing of them: its memory,
+    // descriptors and threads after the fiftieth are those after the first.
+    void fiftyOutagesKeepNothing()
+    {
+        startGame();
+        if (QTest::currentTestFailed())
+            return;
+        int loudest = 0;
+        QVERIFY2(musicHeardWithin(30s, &loudest), qPrintable(QString::number(loudest)));
+        qint64 rss = 0, descriptors = 0, threads = 0;
+        constexpr int Outages = 50;
+        for (int outage = 1; outage <= Outages; ++outage) {
+            restartServer(1s);
+            QVERIFY2(musicHeardWithin(15s, &loudest),
+                     qPrintable(QStringLiteral("outage %1: no music after it").arg(outage)));
+            // Told once, unless the device was back before anything asked.
+            QVERIFY(closeReports() <= 1);
+            if (outage == 1) {
+                rss = gameStatus("VmRSS");
+                descriptors = gameDescriptors();
+                threads = gameStatus("Threads");
+            }
+        }
+        const qint64 grownKb = gameStatus("VmRSS") - rss;
+        qInfo("after %d outages: resident memory grown %lld kB since the first", Outages, grownKb);
+        QVERIFY2(grownKb < 1024, qPrintable(QStringLiteral("grown %1 kB").arg(grownKb)));
+        QCOMPARE(gameDescriptors(), descriptors);
+        QCOMPARE(gameStatus("Threads"), threads);
+    }
 
     void soundComesBackAfterEachRestart_data()
     {
