@@ -1,5 +1,5 @@
 // The six windows of the game, built once in their fixed order and kept for
-// the whole run. Each window is handed the others it talks to; the spec's
+// the whole run. Each window is handed the others it talks to; the design's
 // one-instance globals (Form1, form2x, ...) still name them, but no window
 // finds another through them.
 #pragma once
