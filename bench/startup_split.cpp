@@ -28,6 +28,24 @@
 
 namespace {
 
+// Ends the event loop at the board's first paint. The game itself waits for
+// no paint, so the watch is the benchmark's own, on the playfield found by
+// its name as a player's tools find it.
+class FirstPaintEndsLoop : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // The loop ends once this round of events is done, so the
+            // painted picture has been flushed to the server by then.
+            QCoreApplication::exit(0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 qint64 wallClockNs()
 {
     using namespace std::chrono;
@@ -90,25 +108,27 @@ int main(int argc, char **argv)
     QFontDatabase::families();
     clock.step("font database");
 
-    // The windows in GameWindows' order, and destroyed in reverse.
+    // The windows in GameWindows' order, handed each other as it hands
+    // them, and destroyed in reverse.
     auto form1 = std::make_unique<TForm1>(sound);
     clock.step("main window");
-    auto form2x = std::make_unique<Tform2x>();
+    auto form2x = std::make_unique<Tform2x>(*form1);
     clock.step("exit confirmation");
-    auto goverWindow = std::make_unique<Tgover>(sound);
+    auto goverWindow = std::make_unique<Tgover>(sound, *form1, *form2x);
     clock.step("game-over window");
     auto toptenWindow = std::make_unique<Ttopten>(form1->game().level(), form1.get());
     clock.step("hall of fame");
-    auto rulesWindow = std::make_unique<Trules>();
+    auto rulesWindow = std::make_unique<Trules>(form1.get());
     clock.step("rules");
-    auto about = std::make_unique<Taboutbox1>();
+    auto about = std::make_unique<Taboutbox1>(form1.get());
     clock.step("about");
+    form1->setSecondaryWindows({form2x.get(), goverWindow.get(), toptenWindow.get(),
+                                rulesWindow.get(), about.get()});
+    form2x->setGameOverWindow(goverWindow.get());
 
-    // The loop ends once this round of events is done, so the painted
-    // picture has been flushed to the server by then.
-    QObject::connect(form1.get(), &TForm1::boardFirstPainted, &app,
-                     [] { QCoreApplication::exit(0); });
-    Form1->windowFrame().showWindow();
+    FirstPaintEndsLoop firstPaint;
+    form1->findChild<PlayfieldControl *>(QStringLiteral("Playfield"))->installEventFilter(&firstPaint);
+    form1->windowFrame().showWindow();
     // As the program does, the music's font starts loading at the event
     // loop's first turn; ZIB_BENCH_FONT=after-paint leaves it until after
     // the first painted board, as the game did before.
@@ -119,5 +139,7 @@ int main(int argc, char **argv)
     syncWithServer();
     clock.step("event loop to the first painted board");
     clock.total();
+    form1->setSecondaryWindows({});
+    form2x->setGameOverWindow(nullptr);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "enterkey.h"
 #include "errorbox.h"
 #include "fonts.h"
+#include "handler.h"
 #include "namefield.h"
 #include "windowframe.h"
 
@@ -144,7 +145,7 @@ Ttopten::Ttopten(int level, QWidget *mainWindow)
     setFont(sansFont(11));
     setFixedSize(412, 393);
     buildLayout();
-    runHandler([this] { FormCreate(); });
+    runEventHandler(this, &Ttopten::FormCreate);
 }
 
 Ttopten::~Ttopten()
@@ -184,23 +185,20 @@ void Ttopten::buildLayout()
     Edit1->setGeometry(121, 328, 177, 21);
     Edit1->setAccessibleName(QStringLiteral("Ваше имя"));
     Edit1->setEnabled(false);
-    connect(Edit1, &NameField::keyDown, this,
-            [this](int key) { runHandler([&] { Edit1KeyDown(key); }); });
+    connectHandler(Edit1, &NameField::keyDown, this, &Ttopten::Edit1KeyDown);
 
     Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(120, 360, 81, 25);
     Button1->setAccessibleDescription(QStringLiteral("Закрыть зал славы"));
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { runHandler([this] { Button1Click(); }); });
+    connectHandler(Button1, &QPushButton::clicked, this, &Ttopten::Button1Click);
 
     Button2 = new QPushButton(QStringLiteral("OK"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(221, 360, 81, 25);
     Button2->setAccessibleDescription(QStringLiteral("Записать имя в зал славы"));
     Button2->setEnabled(false);
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { runHandler([this] { Button2Click(); }); });
+    connectHandler(Button2, &QPushButton::clicked, this, &Ttopten::Button2Click);
 
     // No default button: Enter in the name field belongs to the field alone,
     // and on a button it presses only that button.
@@ -219,7 +217,7 @@ void Ttopten::showEvent(QShowEvent *event)
     // Only a showing asked for by the game opens the table afresh, not the
     // window system bringing the window back.
     if (!event->spontaneous())
-        runHandler([this] { FormCreate(); });
+        runEventHandler(this, &Ttopten::FormCreate);
 }
 
 void Ttopten::closeEvent(QCloseEvent *event)
@@ -351,16 +349,14 @@ void Ttopten::offerRetryOrLeave(const QString &message)
         box->addButton(QStringLiteral("Выйти без сохранения"), QMessageBox::DestructiveRole);
     leave->setObjectName(QStringLiteral("leaveButton"));
     box->setDefaultButton(retry);
-    connect(box, &QMessageBox::buttonClicked, this, [this, retry](QAbstractButton *clicked) {
+    connectHandler(box, &QMessageBox::buttonClicked, this, [this, box, retry] {
         // The box closes itself once this returns; a retry that fails again
         // opens a box of its own.
         m_saveFailedBox = nullptr;
-        runHandler([&] {
-            if (clicked == retry)
-                Button1Click();
-            else
-                leaveWithoutSaving();
-        });
+        if (box->clickedButton() == retry)
+            Button1Click();
+        else
+            leaveWithoutSaving();
     });
     // Escape puts the box away, and with it only the question: the hall of
     // fame stays open with its entry, and "Закрыть" asks again.
@@ -370,6 +366,7 @@ void Ttopten::offerRetryOrLeave(const QString &message)
         box->deleteLater();
     }));
     m_saveFailedBox = box;
+    countAmongOpenBoxes(box); // the menu's keys wait for it too
     box->show();
 }
 

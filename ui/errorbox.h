@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QMessageBox;
+
 #include <exception>
 #include <utility>
 
@@ -16,9 +18,18 @@ QString withFullStop(const QString &message);
 
 // Shows a critical box with one OK button, titled with the application
 // title. It does not block: the event loop goes on serving every window.
+// Safe from a call queued to run after a handler.
 void showErrorBox(const QString &message);
 
+// The game's message boxes on the screen: every error box, and any other
+// box of the game that waits for the player (a failed save's question),
+// once it is counted here. The menu's shortcut keys ask this on every key
+// press, so it is kept as the boxes come and go rather than searched for.
+void countAmongOpenBoxes(QMessageBox *box);
+int openBoxCount();
+
 // Runs one event handler and reports an exception it throws in the error box.
+// Windows reach it through handler.h, which wires every kind of handler.
 template<typename Handler>
 void runHandler(Handler &&handler)
 {

@@ -88,7 +88,7 @@ TForm1::TForm1(SoundOutput &sound, QWidget *parent) : QMainWindow(parent), m_sou
     mustimer = m_musicLoop->timer();
     m_musicLoop->start();
 
-    runHandler([this] { FormCreate(); });
+    runEventHandler(this, &TForm1::FormCreate);
 }
 
 TForm1::~TForm1()
@@ -114,7 +114,6 @@ void TForm1::buildLayout()
 
     Playfield = new PlayfieldControl(client);
     Playfield->setObjectName(QStringLiteral("Playfield"));
-    Playfield->installEventFilter(this);
     Playfield->move(playfieldArea.topLeft());
     Playfield->setBoard(&m_game.board());
     Playfield->setFocus(); // the board takes the keys when the window opens
@@ -339,7 +338,7 @@ void TForm1::scoreShown(int score)
 void TForm1::lost()
 {
     hide();
-    gover->windowFrame().showWindow();
+    m_secondary.gover->windowFrame().showWindow();
 }
 
 // No pause between the pieces: each explosion and each new score is on the
@@ -358,7 +357,7 @@ void TForm1::sweptPiece(Cell cell, int score)
 void TForm1::won(int finalScore)
 {
     setEnabled(false);
-    topten->offerEntry(m_game.level(), finalScore);
+    m_secondary.topten->offerEntry(m_game.level(), finalScore);
     Playfield->setEnabled(false);
 }
 
@@ -402,31 +401,31 @@ void TForm1::stopMusic()
 void TForm1::N2Click()
 {
     setEnabled(false);
-    form2x->windowFrame().showWindow();
+    m_secondary.form2x->windowFrame().showWindow();
 }
 
 void TForm1::N4Click()
 {
     setEnabled(false);
-    topten->showTable(m_game.level());
+    m_secondary.topten->showTable(m_game.level());
 }
 
 void TForm1::N8Click()
 {
     setEnabled(false);
-    rules->windowFrame().showWindow();
+    m_secondary.rules->windowFrame().showWindow();
 }
 
 void TForm1::N11Click()
 {
     setEnabled(false);
-    aboutbox1->windowFrame().showWindow();
+    m_secondary.aboutbox1->windowFrame().showWindow();
 }
 
 void TForm1::N15Click()
 {
     hide();
-    gover->windowFrame().showWindow();
+    m_secondary.gover->windowFrame().showWindow();
 }
 
 // ---- Leaving -----------------------------------------------------------------
@@ -437,13 +436,3 @@ void TForm1::silence()
         channel->Close();
 }
 
-// ---- The first paint ---------------------------------------------------------
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Playfield && event->type() == QEvent::Paint) {
-        Playfield->removeEventFilter(this);
-        emit boardFirstPainted();
-    }
-    return QMainWindow::eventFilter(watched, event);
-}

@@ -1,6 +1,6 @@
 // The main window: playfield, moth gauge, status bar and menu bar. It owns
-// the game in play and shows what the game reports; the other windows find
-// it through the one instance Form1 and ask it for the few things they need.
+// the game in play and shows what the game reports; the other windows are
+// handed it (GameWindows) and ask it for the few things they need.
 #pragma once
 
 #include "game.h"
@@ -22,6 +22,11 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 class SoundOutput;
+class Taboutbox1;
+class Tform2x;
+class Tgover;
+class Trules;
+class Ttopten;
 class WindowFrame;
 
 class TForm1 : public QMainWindow, private PressView
@@ -54,16 +59,21 @@ public:
     // Halts the music where it is; the next new game starts it again.
     void stopMusic();
 
-signals:
-    // The board has been painted for the first time: the game is on the
-    // screen, and start-up work that can wait (the music's sound font) may
-    // begin.
-    void boardFirstPainted();
+    // The windows the main window shows and waits for, handed to it once
+    // they are all built; empty again before they go.
+    struct SecondaryWindows
+    {
+        Tform2x *form2x = nullptr;
+        Tgover *gover = nullptr;
+        Ttopten *topten = nullptr;
+        Trules *rules = nullptr;
+        Taboutbox1 *aboutbox1 = nullptr;
+    };
+    void setSecondaryWindows(const SecondaryWindows &windows);
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override; // the first paint
-    void closeEvent(QCloseEvent *event) override;               // the close query
+    void closeEvent(QCloseEvent *event) override; // the close query
 
 private:
     // The status bar's panels, left to right.
@@ -89,6 +99,7 @@ private:
     void N5001Click();
     void levelItemClick(int newLevel); // N00Click .. N09Click
     void mustimerTimer();
+    void FormCloseQuery(bool &CanClose);
     void PlayEffectSound();
 
     void buildLayout();
@@ -154,6 +165,7 @@ private:
     bool m_tearFailureReported = false;
     bool m_dieFailureReported = false;
     WindowFrame *m_windowFrame = nullptr; // a child of the window
+    SecondaryWindows m_secondary;
 };
 
 extern TForm1 *Form1;

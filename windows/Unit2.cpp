@@ -19,15 +19,16 @@
 
 Tform2x *form2x = nullptr;
 
-Tform2x::Tform2x(QWidget *parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+Tform2x::Tform2x(TForm1 &mainWindow)
+    : QDialog(nullptr,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      m_mainWindow(mainWindow)
 {
     form2x = this;
     setObjectName(QStringLiteral("form2x"));
     setWindowTitle(QStringLiteral("Выход из программы"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_windowFrame = new WindowFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, &mainWindow);
     setFont(sansFont(11));
     setFixedSize(356, 122);
 
@@ -70,13 +71,19 @@ Tform2x::~Tform2x()
         form2x = nullptr;
 }
 
+void Tform2x::setGameOverWindow(Tgover *gameOver)
+{
+    m_gameOver = gameOver;
+}
+
 void Tform2x::OKBtnxClick()
 {
     // The two windows with sounds close their channels, so the music and
     // every sound stop before the process goes.
     try {
-        Form1->silence();
-        gover->silence();
+        m_mainWindow.silence();
+        if (m_gameOver)
+            m_gameOver->silence();
     } catch (const std::exception &) {
         // The player asked to leave; a channel that cannot be closed goes
         // with the process all the same.
@@ -97,7 +104,7 @@ void Tform2x::CancelBtnxClick()
 
 void Tform2x::reject()
 {
-    runHandler([this] { CancelBtnxClick(); });
+    runEventHandler(this, &Tform2x::CancelBtnxClick);
 }
 
 void Tform2x::closeEvent(QCloseEvent *event)

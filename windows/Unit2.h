@@ -8,16 +8,23 @@ class QCloseEvent;
 class QFrame;
 class QLabel;
 class QPushButton;
+class TForm1;
+class Tgover;
+class WindowFrame;
 
 // A dialog for its Enter and Esc keys, but never modal: it is shown with
 // show(), and the event loop goes on serving every window meanwhile.
-class WindowFrame;
 class Tform2x : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Tform2x(QWidget *parent = nullptr);
+    // The main window is the one "Нет" gives back and "Да" silences.
+    explicit Tform2x(TForm1 &mainWindow);
     ~Tform2x() override;
+
+    // The game-over window, built after this one, whose sound "Да" stops
+    // too; none again before it goes.
+    void setGameOverWindow(Tgover *gameOver);
 
     // How the window stands on the desktop; whoever shows it or brings it
     // back goes through its frame.
@@ -40,6 +47,8 @@ private:
     QPushButton *OKBtnx = nullptr;
     QPushButton *CancelBtnx = nullptr;
     WindowFrame *m_windowFrame = nullptr; // a child of the window
+    TForm1 &m_mainWindow;
+    Tgover *m_gameOver = nullptr;
 };
 
 extern Tform2x *form2x;

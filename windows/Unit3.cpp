@@ -29,15 +29,16 @@ const QColor Silver(192, 192, 192);
 
 } // namespace
 
-Tgover::Tgover(SoundOutput &sound, QWidget *parent)
-    : QWidget(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+Tgover::Tgover(SoundOutput &sound, TForm1 &mainWindow, Tform2x &exitConfirmation)
+    : QWidget(nullptr,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      m_mainWindow(mainWindow), m_exitConfirmation(exitConfirmation)
 {
     gover = this;
     setObjectName(QStringLiteral("gover"));
     setWindowTitle(QStringLiteral("Игра окончена"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_windowFrame = new WindowFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, &mainWindow);
     setFont(sansFont(11));
     setFixedSize(427, 382);
     QPalette silver = palette();
@@ -58,7 +59,7 @@ Tgover::Tgover(SoundOutput &sound, QWidget *parent)
     connectHandler(Timer2, &QTimer::timeout, this, &Tgover::Timer2Timer);
     m_frameBeat = new TimerBeat(Timer2);
 
-    runHandler([this] { FormCreate(); });
+    runEventHandler(this, &Tgover::FormCreate);
 }
 
 Tgover::~Tgover()
@@ -162,12 +163,12 @@ void Tgover::showEvent(QShowEvent *event)
         showFrameOfTheBeat();
         m_frameBeat->wake();
     }
-    runHandler([this] { FormShow(); });
+    runEventHandler(this, &Tgover::FormShow);
 }
 
 void Tgover::FormShow()
 {
-    Form1->stopMusic();
+    m_mainWindow.stopMusic();
     ambaplayer->Play();
 }
 
@@ -202,13 +203,13 @@ void Tgover::Button1Click()
 {
     ambaplayer->Stop(); // keeps its position: the next loss resumes it
     hide();
-    Form1->windowFrame().showWindow();
-    Form1->restart();
+    m_mainWindow.windowFrame().showWindow();
+    m_mainWindow.restart();
 }
 
 void Tgover::Button2Click()
 {
-    form2x->windowFrame().showWindow();
+    m_exitConfirmation.windowFrame().showWindow();
 }
 
 void Tgover::FormCloseQuery(bool &CanClose)
@@ -219,5 +220,5 @@ void Tgover::FormCloseQuery(bool &CanClose)
 
 void Tgover::closeEvent(QCloseEvent *event)
 {
-    runCloseQuery(event, this, &Tgover::FormCloseQuery);
+    runEventHandler(event, this, &Tgover::FormCloseQuery);
 }

@@ -18,6 +18,8 @@ class QPushButton;
 class QShowEvent;
 class QTimer;
 class SoundOutput;
+class TForm1;
+class Tform2x;
 class TimerBeat;
 class WindowFrame;
 
@@ -26,8 +28,10 @@ class Tgover : public QWidget
     Q_OBJECT
 public:
     // Throws ChannelError when "snd/amba.wav" cannot be opened.
-    // Its channel plays through sound, which outlives the window.
-    explicit Tgover(SoundOutput &sound, QWidget *parent = nullptr);
+    // Its channel plays through sound, which outlives the window. It stands
+    // in for the main window, which it silences and gives a new game, and
+    // asks the exit confirmation; both outlive it.
+    Tgover(SoundOutput &sound, TForm1 &mainWindow, Tform2x &exitConfirmation);
     ~Tgover() override;
 
     // How the window stands on the desktop; whoever shows it or brings it
@@ -69,6 +73,8 @@ private:
 
     Channel *ambaplayer = nullptr;
     WindowFrame *m_windowFrame = nullptr; // a child of the window
+    TForm1 &m_mainWindow;
+    Tform2x &m_exitConfirmation;
 };
 
 extern Tgover *gover;

@@ -1,6 +1,5 @@
 #include "Unit6.h"
 
-#include "Unit1.h"
 #include "enterkey.h"
 #include "fonts.h"
 #include "handler.h"
@@ -67,8 +66,8 @@ const BevelPlace Bevels[] = {
 
 } // namespace
 
-Trules::Trules(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+Trules::Trules(QWidget *mainWindow)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint)
 {
@@ -76,7 +75,7 @@ Trules::Trules(QWidget *parent)
     setObjectName(QStringLiteral("rules"));
     setWindowTitle(QStringLiteral("Правила игры"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_windowFrame = new WindowFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, mainWindow);
     setFont(sansFont(11));
     setFixedSize(481, 369);
     buildLayout();
@@ -135,5 +134,5 @@ void Trules::FormCloseQuery(bool &CanClose)
 
 void Trules::closeEvent(QCloseEvent *event)
 {
-    runCloseQuery(event, this, &Trules::FormCloseQuery);
+    runEventHandler(event, this, &Trules::FormCloseQuery);
 }

@@ -11,7 +11,8 @@ class Trules : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Trules(QWidget *parent = nullptr);
+    // Closing gives mainWindow back.
+    explicit Trules(QWidget *mainWindow);
     ~Trules() override;
 
     // How the window stands on the desktop; whoever shows it or brings it

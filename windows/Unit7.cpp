@@ -1,6 +1,5 @@
 #include "Unit7.h"
 
-#include "Unit1.h"
 #include "enterkey.h"
 #include "fonts.h"
 #include "handler.h"
@@ -60,15 +59,15 @@ void addPicture(QWidget *parent, const char *name, std::function<QPixmap()> sour
 
 } // namespace
 
-Taboutbox1::Taboutbox1(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+Taboutbox1::Taboutbox1(QWidget *mainWindow)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     aboutbox1 = this;
     setObjectName(QStringLiteral("aboutbox1"));
     setWindowTitle(QStringLiteral("О программе"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_windowFrame = new WindowFrame(this, Form1);
+    m_windowFrame = new WindowFrame(this, mainWindow);
     setFont(sansFont(11));
     setFixedSize(618, 360);
     buildLayout();
@@ -165,5 +164,5 @@ void Taboutbox1::FormCloseQuery(bool &CanClose)
 
 void Taboutbox1::closeEvent(QCloseEvent *event)
 {
-    runCloseQuery(event, this, &Taboutbox1::FormCloseQuery);
+    runEventHandler(event, this, &Taboutbox1::FormCloseQuery);
 }

@@ -15,7 +15,8 @@ class Taboutbox1 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Taboutbox1(QWidget *parent = nullptr);
+    // Closing gives mainWindow back.
+    explicit Taboutbox1(QWidget *mainWindow);
     ~Taboutbox1() override;
 
     // How the window stands on the desktop; whoever shows it or brings it

@@ -1,7 +1,5 @@
 #include "application.h"
 
-#include "errorbox.h"
-
 #include <QIcon>
 
 Application::Application(int &argc, char **argv)
@@ -23,13 +21,4 @@ Application::Application(int &argc, char **argv)
     // the game-over window, closing an error box would otherwise count as
     // closing the last window and ask every window to close.
     setQuitOnLastWindowClosed(false);
-}
-
-bool Application::notify(QObject *receiver, QEvent *event)
-{
-    // Handlers are wrapped with runHandler where they are connected; this is
-    // the net under everything else that runs from the event loop.
-    bool handled = false;
-    runHandler([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
 }

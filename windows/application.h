@@ -1,5 +1,5 @@
-// The game's QApplication: catches an exception that escapes any event
-// handler and shows it in the error box instead of ending the program.
+// The game's QApplication: its name, its icon, and an exit only through "Да".
+// It catches nothing: every handler reports its own errors (handler.h).
 #pragma once
 
 #include <QApplication>
@@ -9,6 +9,4 @@ class Application : public QApplication
     Q_OBJECT
 public:
     Application(int &argc, char **argv);
-
-    bool notify(QObject *receiver, QEvent *event) override;
 };

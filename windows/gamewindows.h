@@ -1,5 +1,7 @@
 // The six windows of the game, built once in their fixed order and kept for
-// the whole run. Each window's global (Form1, form2x, ...) points at it.
+// the whole run. Each window is handed the others it talks to; the design's
+// one-instance globals (Form1, form2x, ...) still name them, but no window
+// finds another through them.
 #pragma once
 
 #include <QMetaObject>
@@ -24,6 +26,9 @@ public:
 
     GameWindows(const GameWindows &) = delete;
     GameWindows &operator=(const GameWindows &) = delete;
+
+    // The window start-up shows.
+    TForm1 &mainWindow() const { return *m_form1; }
 
 private:
     // Made first: the main window's creation already plays the music, and a

@@ -1,7 +1,7 @@
 #include "loopedchannel.h"
 
 #include "channel.h"
-#include "errorbox.h"
+#include "handler.h"
 #include "timerbeat.h"
 
 #include <QTimer>
@@ -14,10 +14,9 @@ LoopedChannel::LoopedChannel(QObject *owner, Channel *channel, const char *timer
     m_timer->setObjectName(QString::fromLatin1(timerName));
     m_timer->setInterval(interval);
     m_beat = new TimerBeat(m_timer);
-    connect(m_timer, &QTimer::timeout, this, [this, tick = std::move(tickHandler)] {
-        runHandler(tick);
-        restIfIdle();
-    });
+    connectHandler(m_timer, &QTimer::timeout, this, std::move(tickHandler));
+    // After the tick, even one that failed: it may have left nothing to loop.
+    connect(m_timer, &QTimer::timeout, this, &LoopedChannel::restIfIdle);
     // Only playing the sound again gives the loop something to watch. A play
     // the device refused leaves the channel at its end, so the loop goes on
     // ticking and tries again; a loop that slept through the outage (the

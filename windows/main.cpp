@@ -56,7 +56,7 @@ int main(int argc, char **argv)
         return failStartUp(QString::fromUtf8(error.what()));
     }
 
-    Form1->windowFrame().showWindow();
+    windows->mainWindow().windowFrame().showWindow();
     // The music has started in the main window's creation and sounds once
     // its font is loaded. The loading starts at the event loop's first turn,
     // whether or not the window is ever painted (started minimised, or on

@@ -1,23 +1,13 @@
 #include "menushortcuts.h"
 
+#include "errorbox.h"
+
 #include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace {
-
-// An error box, or the box of a failed save: any message box of the game.
-bool messageBoxOpen()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
-        return window->isVisible() && qobject_cast<const QMessageBox *>(window);
-    });
-}
 
 bool inWindow(QObject *watched, const QWidget *window)
 {
@@ -43,7 +33,8 @@ bool MenuShortcuts::eventFilter(QObject *watched, QEvent *event)
     const bool shortcutOverride = event->type() == QEvent::ShortcutOverride;
     if (event->type() != QEvent::KeyPress && !shortcutOverride)
         return QObject::eventFilter(watched, event);
-    const bool boxOpen = messageBoxOpen();
+    // An error box, or the box of a failed save: any message box of the game.
+    const bool boxOpen = openBoxCount() > 0;
     if (boxOpen && inWindow(watched, m_mainWindow)) {
         // Taken here, so neither the menu bar's own keys nor the board see it.
         event->accept();

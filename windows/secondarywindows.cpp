@@ -12,13 +12,21 @@
 
 #include <QCloseEvent>
 
+void TForm1::setSecondaryWindows(const SecondaryWindows &windows)
+{
+    m_secondary = windows;
+}
+
 // The window the disabled main window waits for: at most one is open, since
 // each disables the main window (or opens from the game-over window).
 WindowFrame *TForm1::openSecondaryWindow() const
 {
+    const auto frameOf = [](const auto *window) -> WindowFrame * {
+        return window ? &window->windowFrame() : nullptr;
+    };
     for (WindowFrame *frame :
-         {form2x ? &form2x->windowFrame() : nullptr, topten ? &topten->windowFrame() : nullptr,
-          rules ? &rules->windowFrame() : nullptr, aboutbox1 ? &aboutbox1->windowFrame() : nullptr})
+         {frameOf(m_secondary.form2x), frameOf(m_secondary.topten), frameOf(m_secondary.rules),
+          frameOf(m_secondary.aboutbox1)})
         if (frame && frame->window()->isVisible())
             return frame;
     return nullptr;
@@ -50,23 +58,28 @@ bool TForm1::event(QEvent *event)
     if (!isEnabled() &&
         (event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress))
         QMetaObject::invokeMethod(
-            this, [this] { runHandler([this] { answerWhileDisabled(); }); }, Qt::QueuedConnection);
+            this, [this] { runEventHandler(this, &TForm1::answerWhileDisabled); },
+            Qt::QueuedConnection);
     return QMainWindow::event(event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
+    runEventHandler(event, this, &TForm1::FormCloseQuery);
+}
+
+// The main window never closes: closing it asks for the exit.
+void TForm1::FormCloseQuery(bool &CanClose)
+{
+    CanClose = false;
     // Disabled, the window waits for the secondary window in front of it;
     // asking to quit from here would let "Нет" enable it under that window.
     // That window is brought back to the front instead (an exit confirmation
     // asked again from the taskbar: its one "Нет" still answers both).
     if (!isEnabled()) {
-        runHandler([this] { answerWhileDisabled(); });
+        answerWhileDisabled();
         return;
     }
-    runHandler([this] {
-        setEnabled(false);
-        form2x->windowFrame().showWindow();
-    });
+    setEnabled(false);
+    m_secondary.form2x->windowFrame().showWindow();
 }

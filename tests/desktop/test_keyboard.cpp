@@ -1,5 +1,5 @@
 // Keyboard play on the real main window: the cursor's moves and wrap-around,
-// Space and Enter pressing through the very handler a mouse press runs, the
+// Space and Enter pressing as a left click on the cursor's cell does, the
 // marks on the cells a piece would destroy, and the menu shortcuts beside it.
 #include "Unit1.h"
 #include "Unit6.h"
@@ -92,154 +92,56 @@ private slots:
         QCOMPARE(Form1->focusWidget(), playfield()); // the board has the keys
     }
 
+    // The keys are a way to click: Space and Enter report the cursor's cell
+    // to the very handler a left click on it runs. What a press then does to
+    // the board is the rules', which the main window's tests check; here the
+    // same presses made with the mouse must leave the same game.
     void keysPlayThroughThePressHandler_data()
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QTestEventList>("typed");
         QTest::addColumn<QList<Cell>>("presses"); // as the control reports them
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<int>("sounds"); // effect sounds: one per fired piece
-        QTest::addColumn<int>("score");
 
         QTest::newRow("Space before any arrow only shows the cursor")
-            << Base << keys({Qt::Key_Space}) << QList<Cell>{} << Base << 0 << 0;
-
-        QTest::newRow("the first arrow only shows; Space presses d at the bottom-left")
-            << Base << keys({Qt::Key_Right, Qt::Key_Space}) << QList<Cell>{{0, 13}} << R"(
-    .uuuueuuuuuuuuuuuuuuu
-    .uuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuue
-    luuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    realuuuuuuuuuuuuuuuur
-)" << 1 << 0;
-
+            << Base << keys({Qt::Key_Space}) << QList<Cell>{};
+        QTest::newRow("the first arrow only shows; Space presses at the bottom-left")
+            << Base << keys({Qt::Key_Right, Qt::Key_Space}) << QList<Cell>{{0, 13}};
         QTest::newRow("Left from column 0 wraps to column 20")
-            << Base << keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Space}) << QList<Cell>{{20, 13}}
-            << R"(
-    .uuuueuuuuuuuuuuuuuu.
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    luuuuuuuuuuuuuuuuuuue
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    realuuuuuuuuuuuuuuuuu
-)" << 1 << 0;
-
-        QTest::newRow("Down from row 13 wraps to row 0; Space on a moth fires nothing")
+            << Base << keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Space}) << QList<Cell>{{20, 13}};
+        QTest::newRow("Down from row 13 wraps to row 0; Space on a moth")
             << Base
             << keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
                      Qt::Key_Right, Qt::Key_Right, Qt::Key_Space})
-            << QList<Cell>{{5, 0}} << Base << 0 << 0;
-
-        QTest::newRow("Enter on the left arrow beside the board's edge hits the moth across")
+            << QList<Cell>{{5, 0}};
+        QTest::newRow("Enter")
             << Base
             << keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up,
                      Qt::Key_Up, Qt::Key_Return})
-            << QList<Cell>{{0, 7}} << R"(
-    .uuuueuuuuuuuuuuuuuu.
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    ruuuuuuuuuuuuuuuuuuuu
-    dealuuuuuuuuuuuuuuuur
-)" << 1 << 100;
+            << QList<Cell>{{0, 7}};
 
         QTestEventList keypadEnter = keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
         keypadEnter.addKeyClick(Qt::Key_Enter, Qt::KeypadModifier);
-        QTest::newRow("keypad Enter on the all-ways piece, its lower target across the edge")
-            << Base << keypadEnter << QList<Cell>{{2, 13}} << R"(
-    u...ueuuuuuuuuuuuuuuu
-    uu.uuuuuuuuuuuuuuuuuu
-    uu.uuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    luuuuuuuuuuuuuuuuuuue
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    ruuuuuuuuuuuuuuuuuuuu
-    duuuuuuuuuuuuuuuuuuur
-)" << 1 << 100;
+        QTest::newRow("keypad Enter") << Base << keypadEnter << QList<Cell>{{2, 13}};
 
         QTestEventList withCtrl = keys({Qt::Key_Right});
         withCtrl.addKeyClick(Qt::Key_Space, Qt::ControlModifier);
         withCtrl.addKeyClick(Qt::Key_Right, Qt::ControlModifier);
         withCtrl.addKeyClick(Qt::Key_Space);
         QTest::newRow("keys with Ctrl are not the board's")
-            << Base << withCtrl << QList<Cell>{{0, 13}} << R"(
-    .uuuueuuuuuuuuuuuuuuu
-    .uuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuue
-    luuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    uuuuuuuuuuuuuuuuuuuuu
-    realuuuuuuuuuuuuuuuur
-)" << 1 << 0;
+            << Base << withCtrl << QList<Cell>{{0, 13}};
 
         // The cursor is a cell: when its column empties and the next one
         // moves in, the next Space presses the piece that moved into it.
         QTest::newRow("the cursor stays on its cell while columns close up")
             << Short
             << keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space})
-            << QList<Cell>{{2, 13}, {2, 13}} << R"(
-    .....................
-    .....................
-    .....................
-    .....................
-    .....................
-    .....................
-    .....................
-    .....................
-    .....................
-    .....................
-    .....................
-    .....................
-    .....................
-    eu...................
-)" << 2 << 0;
+            << QList<Cell>{{2, 13}, {2, 13}};
     }
     void keysPlayThroughThePressHandler()
     {
         QFETCH(QString, start);
         QFETCH(QTestEventList, typed);
         QFETCH(QList<Cell>, presses);
-        QFETCH(QString, expected);
-        QFETCH(int, sounds);
-        QFETCH(int, score);
         startOn(boardPicture(qPrintable(start)));
         QSignalSpy reported(playfield(), &PlayfieldControl::pressed);
         QSignalSpy tear(channel(QStringLiteral("Mplayer")), &Channel::playStarted);
@@ -255,13 +157,21 @@ private slots:
             cells.append(*cell);
         }
         QCOMPARE(cells, presses);
-        QCOMPARE(QString::fromStdString(Form1->game().board().toText()),
-                 QString::fromStdString(boardPicture(qPrintable(expected)).toText()));
-        QCOMPARE(Form1->game().score(), score);
-        QCOMPARE(tear.count() + die.count(), sounds);
-        QCOMPARE(die.count(), score / 100); // no row hits two moths with one piece
-        QCOMPARE(menuItem(QStringLiteral("N5001"))->isEnabled(), sounds > 0);
         QVERIFY(playfield()->cursorShown());
+        const QString byKeys = QString::fromStdString(Form1->game().board().toText());
+        const int scoreByKeys = Form1->game().score();
+        const qsizetype soundsByKeys = tear.count() + die.count();
+        const bool stepBackByKeys = menuItem(QStringLiteral("N5001"))->isEnabled();
+
+        startOn(boardPicture(qPrintable(start)));
+        tear.clear();
+        die.clear();
+        for (const Cell cell : presses)
+            clickCell(cell);
+        QCOMPARE(QString::fromStdString(Form1->game().board().toText()), byKeys);
+        QCOMPARE(Form1->game().score(), scoreByKeys);
+        QCOMPARE(tear.count() + die.count(), soundsByKeys);
+        QCOMPARE(menuItem(QStringLiteral("N5001"))->isEnabled(), stepBackByKeys);
     }
 
     // A held Space fires once, as a held mouse button does.

@@ -83,6 +83,36 @@ private slots:
         QTest::keyClick(playfield(), Qt::Key_Space);
         QCOMPARE(presses.count(), 1);
     }
+
+    // The keys ask how many boxes are open, so the count must follow every
+    // box as it is shown, hidden, shown again and deleted on the screen.
+    void theOpenBoxesAreCounted()
+    {
+        QCOMPARE(openBoxCount(), 0);
+        showErrorBox(QStringLiteral("Cannot open file snd/Tear.wav"));
+        showErrorBox(QStringLiteral("Cannot open file snd/Die.wav"));
+        QCOMPARE(openBoxCount(), 2);
+
+        // A box of the game's own, as the failed save's question is.
+        auto *question = new QMessageBox(QMessageBox::Critical, applicationTitle(),
+                                         QStringLiteral("Cannot create file fame/fame0."),
+                                         QMessageBox::NoButton);
+        countAmongOpenBoxes(question);
+        QCOMPARE(openBoxCount(), 2); // not on the screen yet
+        question->show();
+        QCOMPARE(openBoxCount(), 3);
+        question->hide();
+        QCOMPARE(openBoxCount(), 2);
+        question->show();
+        QCOMPARE(openBoxCount(), 3);
+        delete question; // gone while on the screen
+        QCOMPARE(openBoxCount(), 2);
+
+        QTest::keyClick(visibleBoxes(QStringLiteral("errorBox")).value(0), Qt::Key_Return);
+        QTRY_COMPARE(openBoxCount(), 1);
+        closeErrorBoxes();
+        QCOMPARE(openBoxCount(), 0);
+    }
 };
 
 QTEST_MAIN(TestBoxKeys)

@@ -33,8 +33,8 @@ bool GameFixture::start(SoundOutput *sound)
         sound = m_silentSound.get();
     }
     m_windows = std::make_unique<GameWindows>(*sound);
-    Form1->windowFrame().showWindow();
-    return QTest::qWaitForWindowExposed(Form1);
+    m_windows->mainWindow().windowFrame().showWindow();
+    return QTest::qWaitForWindowExposed(&m_windows->mainWindow());
 }
 
 QString GameFixture::famePath(int level) const
