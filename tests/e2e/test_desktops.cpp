@@ -95,6 +95,8 @@ private slots:
     void buttonsTheDesignDoesNotGive();
     void wayBackToTheMainWindow_data();
     void wayBackToTheMainWindow();
+    void sizeKeysLeaveTheSize_data();
+    void sizeKeysLeaveTheSize();
 
 private:
     bool hasState(const QString &window, const QString &state) const;
@@ -958,6 +960,57 @@ void TestDesktops::wayBackToTheMainWindow()
     QVERIFY(!open(title == RulesTitle ? OpenAbout : OpenRules,
                   title == RulesTitle ? AboutTitle : RulesTitle)
                  .isEmpty());
+}
+
+void TestDesktops::sizeKeysLeaveTheSize_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<QString>("states");
+    // What the managers' maximise and tiling keys ask for: both directions,
+    // or one (half-screen tiling, a vertical maximise).
+    for (const GameWindow &window : GameWindows)
+        for (const char *states :
+             {"maximized_vert,maximized_horz", "maximized_vert", "maximized_horz"})
+            QTest::addRow("%s, %s", window.row, states) << window.keys << window.title
+                                                        << window.leave
+                                                        << QString::fromLatin1(states);
+}
+
+// The managers' maximise and tiling keys (asked here as a pager would ask,
+// through wmctrl) leave a fixed-size window at its size, whether the
+// manager turns them down or the game gives the size back.
+void TestDesktops::sizeKeysLeaveTheSize()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    QFETCH(QString, states);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString window = keys.isEmpty() ? m_main : open(keys, title);
+    QVERIFY2(!window.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    QVERIFY(m_desktop->settle(window));
+    const QRect before = geometry(window);
+    QVERIFY(m_desktop
+                ->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), window,
+                                                 QStringLiteral("-b"), QStringLiteral("add,") + states})
+                .exitCode == 0);
+    QVERIFY(m_desktop->settle(window));
+    QVERIFY2(waitFor([&] { return geometry(window).size() == before.size(); }, 20s),
+             qPrintable(QStringLiteral("%1 x %2, was %3 x %4; %5")
+                            .arg(geometry(window).width())
+                            .arg(geometry(window).height())
+                            .arg(before.width())
+                            .arg(before.height())
+                            .arg(property(window, QStringLiteral("_NET_WM_STATE")))));
+    // Still the game's: its way on works.
+    if (keys.isEmpty())
+        QVERIFY(!open(OpenRules, RulesTitle).isEmpty());
+    else
+        QVERIFY(m_desktop->keys(window, leave) && m_game->waitUntilGone(title));
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)
