@@ -949,13 +949,15 @@ void TestDesktops::wayBackToTheMainWindow()
         QVERIFY2(waitFor([&] { return !otherOverMain() && activeWindow() == m_main; }, 15s),
                  qPrintable(QStringLiteral("stacking %1, active %2, main %3, other %4")
                                 .arg(stacking().join(u' '), activeWindow(), m_main, otherWindow)));
-    } else if (m_desktop->manager() != WindowManager::KWin) {
+    } else if (m_desktop->manager() != WindowManager::KWin &&
+               m_desktop->manager() != WindowManager::Mutter) {
         QVERIFY2(otherOverMain(),
                  qPrintable(QStringLiteral("stacking %1, main %2, other %3")
                                 .arg(stacking().join(u' '), m_main, otherWindow)));
     }
-    // KWin itself activates, and so raises, the main window of a dialog that
-    // goes away: there the stacking says nothing of what the game asked.
+    // KWin and mutter themselves activate, and so raise, the main window of
+    // a dialog that goes away: there the stacking says nothing of what the
+    // game asked.
     // Enabled either way: the main window takes commands again.
     QVERIFY(!open(title == RulesTitle ? OpenAbout : OpenRules,
                   title == RulesTitle ? AboutTitle : RulesTitle)
