@@ -1,6 +1,10 @@
 #include "playfield.h"
 
+#include "cellspeech.h"
+#include "playfieldaccessible.h"
 #include "rules.h"
+
+#include <QAccessible>
 
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -12,34 +16,6 @@ namespace {
 const QString PlayfieldName = QStringLiteral("Игровое поле");
 const QString KeyboardHelp =
     QStringLiteral("Стрелки выбирают клетку, пробел или Enter нажимает на нее");
-
-// What a cell holds, as the subject ("моль") and as what is destroyed
-// ("уничтожит моль").
-QString codeSpeech(CellCode code, bool asObject)
-{
-    switch (code) {
-    case CellCode::No:
-        return asObject ? QStringLiteral("пустую клетку") : QStringLiteral("пусто");
-    case CellCode::U:
-        return asObject ? QStringLiteral("стрелку вверх") : QStringLiteral("стрелка вверх");
-    case CellCode::D:
-        return asObject ? QStringLiteral("стрелку вниз") : QStringLiteral("стрелка вниз");
-    case CellCode::L:
-        return asObject ? QStringLiteral("стрелку влево") : QStringLiteral("стрелка влево");
-    case CellCode::R:
-        return asObject ? QStringLiteral("стрелку вправо") : QStringLiteral("стрелка вправо");
-    case CellCode::A:
-        return QStringLiteral("стрелки во все стороны");
-    case CellCode::E:
-        return QStringLiteral("моль");
-    }
-    return {};
-}
-
-QString placeSpeech(Cell cell)
-{
-    return QStringLiteral("столбец %1, строка %2").arg(cell.c + 1).arg(cell.r + 1);
-}
 
 // The cursor: a white ring between two black ones, inside the cell's square
 // so that it never covers a neighbour, and plain on every tile colour.
@@ -86,6 +62,7 @@ PlayfieldControl::PlayfieldControl(QWidget *parent)
     setFixedSize(ControlSize);
     setAttribute(Qt::WA_OpaquePaintEvent); // the picture covers every pixel
     setFocusPolicy(Qt::StrongFocus);
+    installPlayfieldAccessible();
     setAccessibleName(PlayfieldName);
     setAccessibleDescription(KeyboardHelp);
     m_picture.fill(PlayfieldGrey);
@@ -150,9 +127,13 @@ void PlayfieldControl::setBoard(const Board *board)
     update();
 }
 
-QString PlayfieldControl::cellSpeech(CellCode code, Cell cell)
+QString PlayfieldControl::cellDescription(Cell cell) const
 {
-    return codeSpeech(code, false) + QStringLiteral(", ") + placeSpeech(cell);
+    if (!m_board)
+        return {};
+    if (m_cursorShown && cell == m_cursor && !m_pressOutcome.isEmpty())
+        return m_pressOutcome;
+    return targetsSpeech(*m_board, cell);
 }
 
 bool PlayfieldControl::cursorDrawn() const
@@ -232,13 +213,28 @@ void PlayfieldControl::keyPressEvent(QKeyEvent *event)
             moveCursor(0, 0);
             break;
         }
-        emit pressed(Qt::LeftButton, m_cursor);
+        pressAtCursor();
         break;
     default:
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
+}
+
+void PlayfieldControl::pressAtCursor()
+{
+    // The press runs to its end, settling included, before the signal
+    // returns: the board before and after tells what it did. Without a board
+    // there is nothing to tell.
+    const std::optional<Board> before =
+        m_board ? std::optional<Board>(*m_board) : std::nullopt;
+    emit pressed(Qt::LeftButton, m_cursor);
+    if (!before || !m_board)
+        return;
+    m_pressOutcome = pressOutcomeSpeech(*before, *m_board);
+    m_toldDescription.clear(); // said after every press, even the same words
+    tellScreenReadersLater();
 }
 
 void PlayfieldControl::moveCursor(int dc, int dr)
@@ -251,8 +247,9 @@ void PlayfieldControl::moveCursor(int dc, int dr)
         m_cursor.r = (m_cursor.r + dr + Rows) % Rows;
     }
     m_cursorShown = true;
+    m_pressOutcome.clear();
     update();
-    tellScreenReaders();
+    focusCursorCell();
 }
 
 void PlayfieldControl::hideCursor()
@@ -260,8 +257,17 @@ void PlayfieldControl::hideCursor()
     if (!m_cursorShown)
         return;
     m_cursorShown = false;
+    m_pressOutcome.clear();
     update();
-    tellScreenReaders();
+    focusCursorCell();
+}
+
+void PlayfieldControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Back on the board, the reader is on the cursor's cell again.
+    if (m_cursorShown)
+        focusCursorCell();
 }
 
 void PlayfieldControl::changeEvent(QEvent *event)
@@ -287,30 +293,46 @@ void PlayfieldControl::tellScreenReadersLater()
         this,
         [this] {
             m_tellingLater = false;
-            tellScreenReaders();
+            tellCursorCellChanged();
         },
         Qt::QueuedConnection);
 }
 
-void PlayfieldControl::tellScreenReaders()
+// The focus moves to the cursor's cell, or back to the board as a whole
+// when the cursor is hidden; a screen reader reads the newly focused cell
+// with its row and column.
+void PlayfieldControl::focusCursorCell()
 {
-    // Setting the accessible name and description sends the change events a
-    // screen reader follows; the name is what it reads for the focused board.
-    if (!m_cursorShown || !m_board) {
-        setAccessibleName(PlayfieldName);
-        setAccessibleDescription(KeyboardHelp);
-        return;
+    if (m_cursorShown && m_board) {
+        m_toldName = pieceSpeech(m_board->at(m_cursor));
+        m_toldDescription = cellDescription(m_cursor);
     }
-    const CellCode code = m_board->at(m_cursor);
-    setAccessibleName(cellSpeech(code, m_cursor));
-    const Targets targets = targetsOf(code, m_cursor);
-    if (targets.count == 0) {
-        setAccessibleDescription(QStringLiteral("Нажатие ничего не уничтожит"));
+    if (!hasFocus())
         return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    if (m_cursorShown)
+        focus.setChild(cellIndex(m_cursor));
+    QAccessible::updateAccessibility(&focus);
+}
+
+// The cursor's cell took another piece (one fell into it) or its press has
+// something to say: the focused cell's name and description change.
+void PlayfieldControl::tellCursorCellChanged()
+{
+    if (!m_cursorShown || !m_board)
+        return;
+    const QString name = pieceSpeech(m_board->at(m_cursor));
+    const QString description = cellDescription(m_cursor);
+    if (name != m_toldName) {
+        m_toldName = name;
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        changed.setChild(cellIndex(m_cursor));
+        QAccessible::updateAccessibility(&changed);
     }
-    QStringList destroyed;
-    for (const Cell target : targets.list())
-        destroyed.append(codeSpeech(m_board->at(target), true) + QStringLiteral(" (") +
-                         placeSpeech(target) + u')');
-    setAccessibleDescription(QStringLiteral("Уничтожит: ") + destroyed.join(QStringLiteral("; ")));
+    if (description != m_toldDescription) {
+        m_toldDescription = description;
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        changed.setChild(cellIndex(m_cursor));
+        QAccessible::updateAccessibility(&changed);
+    }
 }

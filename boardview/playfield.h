@@ -1,7 +1,8 @@
 // The playfield control: shows the top-left of the off-screen playfield
 // picture at 1:1 and reports presses with the cell they land on. It can
 // also be played from the keyboard, through a cell cursor drawn over the
-// picture, and tells screen readers what the cursor's cell holds.
+// picture, and shows screen readers the board as a table whose focused
+// cell is the cursor's (playfieldaccessible).
 #pragma once
 
 #include "board.h"
@@ -41,6 +42,7 @@ public:
     // and to mark the cells the piece there would destroy. Only read; it
     // must outlive the control.
     void setBoard(const Board *board);
+    const Board *board() const { return m_board; }
 
     // The keyboard cursor is a cell position, not a piece: it stays where it
     // is while cells fall and columns close up. It is hidden until the first
@@ -55,9 +57,10 @@ public:
     static QRect cellSquare(Cell cell);
     static std::optional<Cell> cellAt(QPoint point);
 
-    // What a screen reader says for a cell: what it holds, then its column
-    // and row counted from 1.
-    static QString cellSpeech(CellCode code, Cell cell);
+    // What a screen reader says about a cell besides what it holds: what a
+    // press there would destroy, or, on the cursor's cell right after a
+    // keyboard press, what that press destroyed and what is left.
+    QString cellDescription(Cell cell) const;
 
 signals:
     // Every press on the enabled control, with the cell under it; a press on
@@ -70,6 +73,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -77,7 +81,9 @@ private:
     bool touchesCursor(Cell cell) const;
     void moveCursor(int dc, int dr);
     void hideCursor();
-    void tellScreenReaders();
+    void pressAtCursor();
+    void focusCursorCell();
+    void tellCursorCellChanged();
     void tellScreenReadersLater();
 
     QImage m_picture;
@@ -87,4 +93,10 @@ private:
     Cell m_cursor{0, Rows - 1};
     bool m_cursorShown = false;
     bool m_tellingLater = false;
+    // What screen readers were last told of the cursor's cell, so that only
+    // a change is sent; and what the last keyboard press did, said until the
+    // cursor moves on.
+    QString m_toldName;
+    QString m_toldDescription;
+    QString m_pressOutcome;
 };

@@ -1,6 +1,6 @@
 #include "waylandanswers.h"
 
-#include "windowframe.h"
+#include "framedwindow.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -32,7 +32,7 @@ void WaylandAnswers::beforeMapping()
     m_watchedHandle = handle;
     if (m_frame.fixedSize())
         handle->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    QObject::connect(handle, &QWindow::windowStateChanged, &m_frame,
+    QObject::connect(handle, &QWindow::windowStateChanged, m_context,
                      [this](Qt::WindowState state) { stateChanged(state); });
 }
 
@@ -44,7 +44,7 @@ void WaylandAnswers::resized()
         window->size() == window->minimumSize())
         return;
     QMetaObject::invokeMethod(
-        &m_frame,
+        m_context,
         [window] {
             if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
                 window->resize(window->minimumSize());
@@ -59,7 +59,7 @@ void WaylandAnswers::stateChanged(Qt::WindowState state)
     m_minimised = true;
     if (m_frame.mustStayOnScreen())
         QMetaObject::invokeMethod(
-            &m_frame, [this] { bringBack(); }, Qt::QueuedConnection);
+            m_context, [this] { bringBack(); }, Qt::QueuedConnection);
 }
 
 // A Wayland compositor minimises on the client's word and has no word for

@@ -9,12 +9,14 @@
 #include <QWindow>
 
 class QEvent;
-class WindowFrame;
+class FramedWindow;
 
 class WaylandAnswers
 {
 public:
-    explicit WaylandAnswers(WindowFrame &frame) : m_frame(frame) {}
+    // Queued work and connections live no longer than context, the object
+    // that holds the answers.
+    WaylandAnswers(FramedWindow &frame, QObject *context) : m_frame(frame), m_context(context) {}
 
     // When the window is about to be mapped.
     void beforeMapping();
@@ -36,7 +38,8 @@ public:
 private:
     void stateChanged(Qt::WindowState state);
 
-    WindowFrame &m_frame;
+    FramedWindow &m_frame;
+    QObject *m_context;
     QPointer<QWindow> m_watchedHandle;
     bool m_minimised = false;
     bool m_remapping = false;

@@ -13,8 +13,8 @@
 #include <QWindow>
 
 WindowFrame::WindowFrame(QWidget *window, QWidget *owner)
-    : QObject(window), m_window(window), m_owner(owner), m_place(window), m_x11(*this),
-      m_wayland(*this)
+    : QObject(window), m_window(window), m_owner(owner), m_place(window), m_x11(*this, this),
+      m_wayland(*this, this)
 {
     window->installEventFilter(this);
 }
@@ -116,12 +116,13 @@ void WindowFrame::bringToFront()
         X11Frame::giveInputFocus(m_window);
 }
 
-void WindowFrame::returnToOwner()
+void WindowFrame::returnToOwner(WayBack wayBack)
 {
     if (!m_owner)
         return;
     m_owner->setEnabled(true);
-    if (m_owner->isVisible() && !(m_owner->windowState() & Qt::WindowMinimized)) {
+    if (wayBack == WayBack::EnableOwnerAndBringToFront && m_owner->isVisible() &&
+        !(m_owner->windowState() & Qt::WindowMinimized)) {
         m_owner->raise();
         m_owner->activateWindow();
     }

@@ -1,12 +1,13 @@
 #include "x11framehints.h"
 
-#include "windowframe.h"
+#include "framedwindow.h"
 #include "x11frame.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 
-X11FrameHints::X11FrameHints(WindowFrame &frame) : m_frame(frame)
+X11FrameHints::X11FrameHints(FramedWindow &frame, QObject *context)
+    : m_frame(frame), m_context(context)
 {
     // Only a secondary window can be all there is of the game; only the
     // manager of an X display rolls windows up.
@@ -26,9 +27,9 @@ bool X11FrameHints::nativeEventFilter(const QByteArray &eventType, void *message
     if (!m_frame.mustStayOnScreen() ||
         !X11Frame::isPropertyChange(eventType, message, m_frame.window(), m_stateAtom))
         return false;
-    WindowFrame *frame = &m_frame;
+    FramedWindow *frame = &m_frame;
     QMetaObject::invokeMethod(
-        frame,
+        m_context,
         [frame] {
             if (frame->mustStayOnScreen() && X11Frame::isShaded(frame->window()))
                 frame->bringToFront();

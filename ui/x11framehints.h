@@ -7,12 +7,14 @@
 
 #include <cstdint>
 
-class WindowFrame;
+class FramedWindow;
+class QObject;
 
 class X11FrameHints : public QAbstractNativeEventFilter
 {
 public:
-    explicit X11FrameHints(WindowFrame &frame);
+    // Queued work lives no longer than context, the object that holds the hints.
+    X11FrameHints(FramedWindow &frame, QObject *context);
 
     // Before the window is mapped: after Qt has written its own hints.
     void beforeMapping();
@@ -25,6 +27,7 @@ protected:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
 
 private:
-    WindowFrame &m_frame;
+    FramedWindow &m_frame;
+    QObject *m_context;
     std::uint32_t m_stateAtom = 0; // _NET_WM_STATE
 };

@@ -13,6 +13,7 @@
 #include "mothgauge.h"
 #include "musicswitch.h"
 #include "playfield.h"
+#include "statusgrip.h"
 #include "windowframe.h"
 
 #include <QCloseEvent>
@@ -111,6 +112,7 @@ void TForm1::buildLayout()
     Bevel1->setLineWidth(1);
     Bevel1->setMidLineWidth(0);
     Bevel1->setGeometry(frameArea);
+    Bevel1->setAccessibleName(QStringLiteral("Рамка игрового поля"));
 
     Playfield = new PlayfieldControl(client);
     Playfield->setObjectName(QStringLiteral("Playfield"));
@@ -129,6 +131,8 @@ void TForm1::buildLayout()
     sbar->setFixedHeight(StatusBarHeight);
     sbar->setFont(statusFont(11));
     sbar->setSizeGripEnabled(true);
+    sbar->setAccessibleName(QStringLiteral("Строка состояния"));
+    nameStatusGrip(sbar);
     static_assert(std::size(PanelRoles) == StatusPanels);
     const QString designTexts[StatusPanels] = {QStringLiteral("Счет: 0"), MusicOnText,
                                                QStringLiteral("Уровень 0"),

@@ -157,8 +157,9 @@ void Taboutbox1::Button1Click()
 
 void Taboutbox1::FormCloseQuery(bool &CanClose)
 {
-    // Every close passes here ("Играть", the close box, Alt+F4).
-    m_windowFrame->returnToOwner();
+    // Every close passes here ("Играть", the close box, Alt+F4). Of all the
+    // ways back, only this one brings the main window to the front.
+    m_windowFrame->returnToOwner(WindowFrame::WayBack::EnableOwnerAndBringToFront);
     CanClose = true;
 }
 

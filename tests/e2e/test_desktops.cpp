@@ -6,9 +6,12 @@
 // from the X server as the manager left it.
 #include "desktop.h"
 #include "extraframebuttons.h"
+#include "gamewindowpaths.h"
 #include "gameundertest.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -16,19 +19,42 @@
 
 namespace {
 
-const QString MainTitle = QStringLiteral("Зибрунки");
-const QString RulesTitle = QStringLiteral("Правила игры");
-const QString AboutTitle = QStringLiteral("О программе");
-const QString FameTitle = QStringLiteral("Зал славы");
-const QString ConfirmationTitle = QStringLiteral("Выход из программы");
-const QString GameOverTitle = QStringLiteral("Игра окончена");
-
 // Keys on the main window that open a window (the menus through the keyboard).
-const QString OpenRules = QStringLiteral("F1");
-const QString OpenAbout = QStringLiteral("alt Left Down Down Return");
-const QString OpenFame = QStringLiteral("alt Down Down Return");
-const QString OpenConfirmation = QStringLiteral("alt Down Down Down Return");
-const QString GiveUp = QStringLiteral("alt Right Right Down Down Right Return");
+const QString OpenRules = keysOnly(RulesPath);
+const QString OpenAbout = keysOnly(AboutPath);
+const QString OpenFame = keysOnly(FamePath);
+const QString OpenConfirmation = keysOnly(ConfirmationPath);
+const QString GiveUp = keysOnly(GiveUpPath);
+
+struct GameWindow
+{
+    const char *row;
+    QString keys; // empty: the main window
+    QString title;
+    QString leave;
+};
+
+// Each window's way in and out, once.
+const GameWindow GameWindows[] = {
+    {"main window", QString(), MainTitle, QString()},
+    {"exit confirmation", OpenConfirmation, ConfirmationTitle, QStringLiteral("Escape")},
+    {"game-over", GiveUp, GameOverTitle, QStringLiteral("Return")},
+    {"hall of fame", OpenFame, FameTitle, QStringLiteral("Return")},
+    {"rules", OpenRules, RulesTitle, QStringLiteral("Return")},
+    {"about", OpenAbout, AboutTitle, QStringLiteral("Return")},
+};
+
+// Rows for the windows named, in that order: the columns keys, title and leave.
+void addWindowRows(std::initializer_list<const char *> rows)
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    for (const char *row : rows)
+        for (const GameWindow &window : GameWindows)
+            if (qstrcmp(window.row, row) == 0)
+                QTest::newRow(row) << window.keys << window.title << window.leave;
+}
 
 // The Motif hints words: flags, functions, decorations.
 struct Motif
@@ -67,6 +93,10 @@ private slots:
     void alwaysOnTheTaskList();
     void buttonsTheDesignDoesNotGive_data();
     void buttonsTheDesignDoesNotGive();
+    void wayBackToTheMainWindow_data();
+    void wayBackToTheMainWindow();
+    void sizeKeysLeaveTheSize_data();
+    void sizeKeysLeaveTheSize();
 
 private:
     bool hasState(const QString &window, const QString &state) const;
@@ -257,10 +287,7 @@ void TestDesktops::placeIsKept()
 
 void TestDesktops::secondaryStaysInFront_data()
 {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("rules") << OpenRules << RulesTitle;
-    QTest::newRow("exit confirmation") << OpenConfirmation << ConfirmationTitle;
+    addWindowRows({"rules", "exit confirmation"});
 }
 
 // A click on the disabled main window: the manager raises and focuses it,
@@ -365,13 +392,7 @@ void TestDesktops::frameHints()
 
 void TestDesktops::minimisedWindowComesBack_data()
 {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("leave");
-    QTest::newRow("rules") << OpenRules << RulesTitle << "Return";
-    QTest::newRow("about") << OpenAbout << AboutTitle << "Return";
-    QTest::newRow("hall of fame") << OpenFame << FameTitle << "Return";
-    QTest::newRow("exit confirmation") << OpenConfirmation << ConfirmationTitle << "Escape";
+    addWindowRows({"rules", "about", "hall of fame", "exit confirmation"});
 }
 
 // Minimised from the manager (its key, the task bar), a secondary window is
@@ -550,13 +571,7 @@ QStringList TestDesktops::clientList() const
 
 void TestDesktops::shadedWindowComesBack_data()
 {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("leave");
-    QTest::newRow("rules") << OpenRules << RulesTitle << "Return";
-    QTest::newRow("about") << OpenAbout << AboutTitle << "Return";
-    QTest::newRow("hall of fame") << OpenFame << FameTitle << "Return";
-    QTest::newRow("exit confirmation") << OpenConfirmation << ConfirmationTitle << "Escape";
+    addWindowRows({"rules", "about", "hall of fame", "exit confirmation"});
 }
 
 // Rolled up to its title bar (the shade button of xfwm4 and KWin, a double
@@ -601,12 +616,7 @@ void TestDesktops::shadedWindowComesBack()
 
 void TestDesktops::mainWindowMinimisedWithItsWindowOpen_data()
 {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("leave");
-    QTest::newRow("rules") << OpenRules << RulesTitle << "Return";
-    QTest::newRow("hall of fame") << OpenFame << FameTitle << "Return";
-    QTest::newRow("exit confirmation") << OpenConfirmation << ConfirmationTitle << "Escape";
+    addWindowRows({"rules", "hall of fame", "exit confirmation"});
 }
 
 // The player minimises the main window while a window it waits for is open.
@@ -714,28 +724,6 @@ bool TestDesktops::pressAt(QPoint onScreen) const
                       QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1")})
                .exitCode == 0;
 }
-
-namespace {
-
-struct GameWindow
-{
-    const char *row;
-    QString keys; // empty: the main window
-    QString title;
-    QString leave;
-};
-
-// Each window's way in and out, once.
-const GameWindow GameWindows[] = {
-    {"main window", QString(), MainTitle, QString()},
-    {"exit confirmation", OpenConfirmation, ConfirmationTitle, QStringLiteral("Escape")},
-    {"game-over", GiveUp, GameOverTitle, QStringLiteral("Return")},
-    {"hall of fame", OpenFame, FameTitle, QStringLiteral("Return")},
-    {"rules", OpenRules, RulesTitle, QStringLiteral("Return")},
-    {"about", OpenAbout, AboutTitle, QStringLiteral("Return")},
-};
-
-} // namespace
 
 void TestDesktops::buttonsTheDesignDoesNotGive_data()
 {
@@ -873,6 +861,158 @@ void TestDesktops::buttonsTheDesignDoesNotGive()
     }
     // The main window takes commands: F1 opens the rules.
     QVERIFY(!open(OpenRules, RulesTitle).isEmpty());
+}
+
+void TestDesktops::wayBackToTheMainWindow_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<bool>("toFront");
+    QTest::newRow("exit confirmation, Нет")
+        << OpenConfirmation << ConfirmationTitle << "Escape" << false;
+    QTest::newRow("rules, Играть") << OpenRules << RulesTitle << "Return" << false;
+    QTest::newRow("rules, closed") << OpenRules << RulesTitle << "close request" << false;
+    QTest::newRow("hall of fame, Закрыть") << OpenFame << FameTitle << "Return" << false;
+    QTest::newRow("about, Играть") << OpenAbout << AboutTitle << "Return" << true;
+    QTest::newRow("about, closed") << OpenAbout << AboutTitle << "close request" << true;
+}
+
+// Every window's way back gives the main window the player's input again;
+// only the about window's also brings it to the front. Another program's
+// window over the main window shows which: it stays over the main window
+// unless the game raises it.
+void TestDesktops::wayBackToTheMainWindow()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    QFETCH(bool, toFront);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString secondary = open(keys, title);
+    QVERIFY2(!secondary.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+
+    const QRect main = geometry(m_main);
+    QProcess other;
+    other.setProcessEnvironment(m_desktop->environment());
+    other.start(QStringLiteral("xmessage"),
+                {QStringLiteral("-title"), QStringLiteral("other"), QStringLiteral("-geometry"),
+                 QStringLiteral("%1x%2+%3+%4")
+                     .arg(main.width())
+                     .arg(main.height())
+                     .arg(main.x())
+                     .arg(main.y()),
+                 QStringLiteral("another program")});
+    const auto stopOther = qScopeGuard([&] { stopProcess(other); });
+    QString otherWindow;
+    const auto otherOverMain = [&] {
+        const QStringList order = stacking();
+        return order.indexOf(otherWindow) > order.indexOf(m_main) && order.indexOf(m_main) >= 0;
+    };
+    QVERIFY2(waitFor(
+                 [&] {
+                     otherWindow = tool(QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--name"),
+                                         QStringLiteral("^other$")})
+                                       .section(u'\n', 0, 0)
+                                       .trimmed();
+                     return !otherWindow.isEmpty();
+                 },
+                 15s),
+             "the other program's window did not appear");
+    // The window answered has the focus; some managers (KWin) raise the
+    // main window with it, so the other window is raised over the main
+    // window afterwards, without taking the focus.
+    QVERIFY(m_desktop
+                ->run(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowactivate"), QStringLiteral("--sync"), secondary})
+                .exitCode == 0);
+    QVERIFY(m_desktop->raiseAsPager(otherWindow));
+    QVERIFY2(waitFor([&] { return otherOverMain() && activeWindow() == secondary; }, 15s),
+             qPrintable(QStringLiteral("stacking %1, active %2, main %3, other %4")
+                            .arg(stacking().join(u' '), activeWindow(), m_main, otherWindow)));
+
+    // The close request as the frame's close box sends it; keys as typed.
+    if (leave == QLatin1String("close request"))
+        QVERIFY(m_desktop
+                    ->run(QStringLiteral("wmctrl"),
+                          {QStringLiteral("-i"), QStringLiteral("-c"), secondary})
+                    .exitCode == 0);
+    else
+        QVERIFY(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("key"), leave})
+                    .exitCode == 0);
+    QVERIFY(m_game->waitUntilGone(title));
+    QVERIFY(m_desktop->settle(m_main));
+    if (toFront) {
+        QVERIFY2(waitFor([&] { return !otherOverMain() && activeWindow() == m_main; }, 15s),
+                 qPrintable(QStringLiteral("stacking %1, active %2, main %3, other %4")
+                                .arg(stacking().join(u' '), activeWindow(), m_main, otherWindow)));
+    } else if (m_desktop->manager() != WindowManager::KWin &&
+               m_desktop->manager() != WindowManager::Mutter) {
+        QVERIFY2(otherOverMain(),
+                 qPrintable(QStringLiteral("stacking %1, main %2, other %3")
+                                .arg(stacking().join(u' '), m_main, otherWindow)));
+    }
+    // KWin and mutter themselves activate, and so raise, the main window of
+    // a dialog that goes away: there the stacking says nothing of what the
+    // game asked.
+    // Enabled either way: the main window takes commands again.
+    QVERIFY(!open(title == RulesTitle ? OpenAbout : OpenRules,
+                  title == RulesTitle ? AboutTitle : RulesTitle)
+                 .isEmpty());
+}
+
+void TestDesktops::sizeKeysLeaveTheSize_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<QString>("states");
+    // What the managers' maximise and tiling keys ask for: both directions,
+    // or one (half-screen tiling, a vertical maximise).
+    for (const GameWindow &window : GameWindows)
+        for (const char *states :
+             {"maximized_vert,maximized_horz", "maximized_vert", "maximized_horz"})
+            QTest::addRow("%s, %s", window.row, states) << window.keys << window.title
+                                                        << window.leave
+                                                        << QString::fromLatin1(states);
+}
+
+// The managers' maximise and tiling keys (asked here as a pager would ask,
+// through wmctrl) leave a fixed-size window at its size, whether the
+// manager turns them down or the game gives the size back.
+void TestDesktops::sizeKeysLeaveTheSize()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    QFETCH(QString, leave);
+    QFETCH(QString, states);
+    startGame();
+    if (QTest::currentTestFailed())
+        return;
+    const QString window = keys.isEmpty() ? m_main : open(keys, title);
+    QVERIFY2(!window.isEmpty(), qPrintable(title + QStringLiteral(" did not open")));
+    QVERIFY(m_desktop->settle(window));
+    const QRect before = geometry(window);
+    QVERIFY(m_desktop
+                ->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), window,
+                                                 QStringLiteral("-b"), QStringLiteral("add,") + states})
+                .exitCode == 0);
+    QVERIFY(m_desktop->settle(window));
+    QVERIFY2(waitFor([&] { return geometry(window).size() == before.size(); }, 20s),
+             qPrintable(QStringLiteral("%1 x %2, was %3 x %4; %5")
+                            .arg(geometry(window).width())
+                            .arg(geometry(window).height())
+                            .arg(before.width())
+                            .arg(before.height())
+                            .arg(property(window, QStringLiteral("_NET_WM_STATE")))));
+    // Still the game's: its way on works.
+    if (keys.isEmpty())
+        QVERIFY(!open(OpenRules, RulesTitle).isEmpty());
+    else
+        QVERIFY(m_desktop->keys(window, leave) && m_game->waitUntilGone(title));
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)

@@ -8,6 +8,7 @@
 #include "files.h"
 #include "game.h"
 #include "gameundertest.h"
+#include "gamewindowpaths.h"
 #include "plans.h"
 #include "playfield.h"
 #include "screenboard.h"
@@ -20,31 +21,23 @@
 
 namespace {
 
-const QString MainTitle = QStringLiteral("Зибрунки");
-const QString RulesTitle = QStringLiteral("Правила игры");
-const QString AboutTitle = QStringLiteral("О программе");
-const QString FameTitle = QStringLiteral("Зал славы");
-const QString ConfirmationTitle = QStringLiteral("Выход из программы");
-const QString GameOverTitle = QStringLiteral("Игра окончена");
-
-// Keys on the main window that open a window (the menus through the keyboard).
-// How a window is opened from the main window: a key, or a click on a menu
-// of the menu bar (at its place in the frame Qt draws) and the keys in the
-// menu once it is on the screen; "|" waits for a submenu the same way.
-// (Alt and the menu bar's keys race with the compositor's activation.)
-struct MenuPath
+// Where a menu's title is in the menu bar, from the frame's top left. (Alt
+// and the menu bar's keys race with the compositor's activation, so a menu
+// is opened with a click.)
+QPoint menuPlace(Menu menu)
 {
-    QPoint menu; // where the menu's title is, from the frame's top left
-    QString keys;
-};
-const QPoint GameMenu{25, 40};
-const QPoint CrisisMenu{118, 40};
-const QPoint HelpMenu{173, 40};
-const MenuPath OpenRules{{}, QStringLiteral("F1")};
-const MenuPath OpenAbout{HelpMenu, QStringLiteral("Down Down Return")};
-const MenuPath OpenFame{GameMenu, QStringLiteral("Down Down Return")};
-const MenuPath OpenConfirmation{GameMenu, QStringLiteral("Down Down Down Return")};
-const MenuPath GiveUp{CrisisMenu, QStringLiteral("Down Down Right | Return")};
+    switch (menu) {
+    case Menu::None:
+        break;
+    case Menu::Game:
+        return {25, 40};
+    case Menu::Crisis:
+        return {118, 40};
+    case Menu::Help:
+        return {173, 40};
+    }
+    return {};
+}
 
 // The buttons of Qt's own title bar, right to left from the frame's right
 // edge, all on the middle of the 30 pixels of the bar.
@@ -293,32 +286,32 @@ bool TestWayland::focusMain()
 
 QString TestWayland::open(const QString &title)
 {
-    const MenuPath path = title == RulesTitle      ? OpenRules
-                          : title == AboutTitle    ? OpenAbout
-                          : title == FameTitle     ? OpenFame
-                          : title == GameOverTitle ? GiveUp
-                                                   : OpenConfirmation;
+    const MenuPath path = title == RulesTitle      ? RulesPath
+                          : title == AboutTitle    ? AboutPath
+                          : title == FameTitle     ? FamePath
+                          : title == GameOverTitle ? GiveUpPath
+                                                   : ConfirmationPath;
     const std::optional<SceneWindow> main = shown(MainTitle);
     if (!main || !focusMain()) {
         qWarning("no main window to click");
         return {};
     }
-    if (!path.menu.isNull()) {
+    if (path.menu != Menu::None) {
         const int menusBefore = menusShown();
-        if (!click(main->frame.topLeft() + path.menu) ||
+        if (!click(main->frame.topLeft() + menuPlace(path.menu)) ||
             !waitFor([&] { return menusShown() > menusBefore; }, 15s)) {
             qWarning("no menu opened for %s", qPrintable(title));
             return {};
         }
     }
-    if (!keys(path.menu.isNull() ? MainTitle : QString(), path.keys)) {
+    if (!keys(path.menu == Menu::None ? MainTitle : QString(), path.keys)) {
         qWarning("the keys %s did not get through", qPrintable(path.keys));
         return {};
     }
     // A shortcut key that came while Qt was still taking the main window's
     // activation in is lost; pressed again, it opens the window (a second
     // press once the window is open does nothing: the main window waits).
-    for (int again = 0; again < 2 && path.menu.isNull(); ++again)
+    for (int again = 0; again < 2 && path.menu == Menu::None; ++again)
         if (!waitFor([&] { return shown(title).has_value(); }, 10s))
             keys(MainTitle, path.keys);
     if (!waitUntilShown(title)) {

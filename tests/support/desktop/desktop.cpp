@@ -353,6 +353,26 @@ QImage Desktop::screenshot(const QString &window) const
     return QImage::fromData(grab.output, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
+bool Desktop::raiseAsPager(const QString &window) const
+{
+    Display *x = XOpenDisplay(m_display.toLocal8Bit().constData());
+    if (x == nullptr)
+        return false;
+    const auto closeDisplay = qScopeGuard([x] { XCloseDisplay(x); });
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.toULong();
+    event.xclient.message_type = XInternAtom(x, "_NET_RESTACK_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // from a pager
+    event.xclient.data.l[1] = 0; // no sibling: the top of the window's layer
+    event.xclient.data.l[2] = Above;
+    const Status sent = XSendEvent(x, DefaultRootWindow(x), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(x, False);
+    return sent != 0;
+}
+
 bool Desktop::click(const QString &window, QPoint at, int button) const
 {
     const ToolRun input =

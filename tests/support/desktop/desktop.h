@@ -104,6 +104,11 @@ public:
     // on its own. Says false when either did not answer in time.
     bool settle(const QString &window, std::chrono::milliseconds timeout = 20s) const;
 
+    // Raises the window to the top of its layer as a pager or task bar asks
+    // a manager to (_NET_RESTACK_WINDOW), which managers that turn down an
+    // application's own raise (KWin) obey; the focus stays where it is.
+    bool raiseAsPager(const QString &window) const;
+
     // Input through the XTEST extension, as a user's would arrive.
     bool click(const QString &window, QPoint at, int button = 1) const;
     // Gives the window the keyboard focus, then presses the keys one after
