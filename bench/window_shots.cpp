@@ -177,9 +177,11 @@ int main(int argc, char **argv)
         if (!keptIn.isEmpty()) {
             QDir().mkpath(keptIn);
             for (std::size_t k = 0; k < first.images.size(); ++k)
-                first.images[k].save(QStringLiteral("%1/%2-a-%3.png").arg(keptIn).arg(which).arg(k));
+                first.images[k].save(
+                    QStringLiteral("%1/%2-a-%3.png").arg(keptIn).arg(which).arg(k));
             for (std::size_t k = 0; k < second.images.size(); ++k)
-                second.images[k].save(QStringLiteral("%1/%2-b-%3.png").arg(keptIn).arg(which).arg(k));
+                second.images[k].save(
+                    QStringLiteral("%1/%2-b-%3.png").arg(keptIn).arg(which).arg(k));
         }
         if (!same) {
             // Kept for a look at what differs.
