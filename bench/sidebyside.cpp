@@ -3,8 +3,10 @@
 // all alike, and prints for each the start-up from exec to the first painted
 // window, the resident memory 2 s later, the idle processor and wake-ups over
 // 10 s and, for the game, the same again with its music switched off through
-// the menu; then the game's ratios to the others. An earlier build of the game
-// can take its turns as well, for before and after in one run.
+// the menu; then the game's ratios to the others. The game takes its turns a
+// second time seeing every installed font, as it did before it held only its
+// own, and an earlier build can take its turns as well: before and after in
+// one run. FONTCONFIG_FILE, when set, chooses the fonts every program sees.
 #include "desktop.h"
 #include "gameundertest.h"
 #include "probetools.h"
@@ -128,9 +130,12 @@ public:
 class GameContender : public Contender
 {
 public:
-    // earlier: the bin folder of another build to run in place of this one.
-    GameContender(const Desktop &desktop, const char *name, QString earlier = {})
-        : m_desktop(desktop), m_name(name), m_earlier(std::move(earlier))
+    // earlier: the bin folder of another build to run in place of this one;
+    // allFonts: the game sees every installed font, as it did before it held
+    // only its own.
+    GameContender(const Desktop &desktop, const char *name, QString earlier = {},
+                  bool allFonts = false)
+        : m_desktop(desktop), m_name(name), m_earlier(std::move(earlier)), m_allFonts(allFonts)
     {
     }
     const char *name() const override { return m_name; }
@@ -139,6 +144,8 @@ public:
         m_game = std::make_unique<GameUnderTest>(m_desktop);
         if (!m_earlier.isEmpty())
             replaceProgram(m_earlier, m_game->programFolder());
+        if (m_allFonts)
+            m_game->changeEnvironment(QStringLiteral("ZIBRUNKI_ALL_FONTS"), QStringLiteral("1"));
         return m_game->start();
     }
     qint64 pid() const override { return m_game->pid(); }
@@ -173,6 +180,7 @@ private:
     const Desktop &m_desktop;
     const char *m_name;
     QString m_earlier;
+    bool m_allFonts;
     std::unique_ptr<GameUnderTest> m_game;
     Window m_window = 0;
 };
@@ -288,13 +296,18 @@ int main(int argc, char **argv)
     GameContender game(desktop, "Зибрунки");
     ProgramContender bare(desktop, "bare Qt 6", bareWindow);
     ProgramContender sameGame(desktop, "SGT Same Game", peer);
+    GameContender everyFont(desktop, "Зибрунки, all fonts", {}, true);
     GameContender before(desktop, "Зибрунки before", earlier);
-    std::vector<Contender *> contenders{&game, &bare, &sameGame};
+    std::vector<Contender *> contenders{&game, &bare, &sameGame, &everyFont};
     if (!earlier.isEmpty())
         contenders.push_back(&before);
     const int count = int(contenders.size());
     std::vector<Figures> figures(count);
 
+    std::printf("font configuration: %s\n",
+                qEnvironmentVariableIsEmpty("FONTCONFIG_FILE")
+                    ? "the system's"
+                    : qPrintable(qEnvironmentVariable("FONTCONFIG_FILE")));
     std::printf("load average at the start: %s\n", qPrintable(loadAverage()));
     // Each round starts with the next program, so none always goes first.
     for (int round = 0; round < rounds; ++round) {

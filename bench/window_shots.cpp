@@ -2,7 +2,9 @@
 // the way a player opens it, on one Xvfb + openbox, pixel for pixel. The main
 // window (its board left out: it is dealt at random), the exit confirmation,
 // the game-over window (every frame of its moth), the hall of fame, the rules
-// and the about window, and the icon each window gives the desktop.
+// and the about window, and the icon each window gives the desktop. Under
+// openbox unless another manager is named; every picture can be kept for a
+// look.
 #include "desktop.h"
 #include "gameundertest.h"
 #include "playfield.h"
@@ -138,12 +140,25 @@ bool sameImages(std::vector<QImage> a, std::vector<QImage> b)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList builds = app.arguments().mid(1);
-    if (builds.size() != 2) {
-        std::fprintf(stderr, "usage: zib_window_shots <bin folder> <other bin folder>\n");
+    QStringList builds = app.arguments().mid(1);
+    std::optional<WindowManager> manager = WindowManager::Openbox;
+    QString keptIn;
+    while (builds.size() > 2 && builds.constFirst().startsWith(QStringLiteral("--"))) {
+        const QString option = builds.takeFirst();
+        const QString value = builds.takeFirst();
+        if (option == QStringLiteral("--manager"))
+            manager = windowManagerNamed(value);
+        else if (option == QStringLiteral("--keep"))
+            keptIn = value;
+        else
+            manager.reset();
+    }
+    if (builds.size() != 2 || !manager) {
+        std::fprintf(stderr, "usage: zib_window_shots [--manager openbox|mutter|kwin|xfwm4] "
+                             "[--keep folder] <bin folder> <other bin folder>\n");
         return 2;
     }
-    Desktop desktop;
+    Desktop desktop(*manager);
     QString why;
     if (!desktop.start(&why))
         fail(qPrintable(why));
@@ -158,9 +173,18 @@ int main(int argc, char **argv)
         std::printf("%-20s %s (%zu and %zu distinct pictures, icon of %zu and %zu values)\n",
                     opening.title, same ? "identical" : "DIFFERENT", first.images.size(),
                     second.images.size(), first.icon.size(), second.icon.size());
+        const auto which = &opening - Openings;
+        if (!keptIn.isEmpty()) {
+            QDir().mkpath(keptIn);
+            for (std::size_t k = 0; k < first.images.size(); ++k)
+                first.images[k].save(
+                    QStringLiteral("%1/%2-a-%3.png").arg(keptIn).arg(which).arg(k));
+            for (std::size_t k = 0; k < second.images.size(); ++k)
+                second.images[k].save(
+                    QStringLiteral("%1/%2-b-%3.png").arg(keptIn).arg(which).arg(k));
+        }
         if (!same) {
             // Kept for a look at what differs.
-            const auto which = &opening - Openings;
             for (std::size_t k = 0; k < first.images.size(); ++k)
                 first.images[k].save(QStringLiteral("shot-a-%1-%2.png").arg(which).arg(k));
             for (std::size_t k = 0; k < second.images.size(); ++k)

@@ -4,10 +4,16 @@
 
 namespace {
 
-QFont makeFont(const QString &family, const QString &fallback, int pixelHeight, bool bold)
+constexpr QStringView LiberationSans = u"Liberation Sans";
+constexpr QStringView LiberationSerif = u"Liberation Serif";
+constexpr QStringView Andika = u"Andika";
+constexpr QStringView DejaVuSans = u"DejaVu Sans";
+constexpr QStringView DejaVuSerif = u"DejaVu Serif";
+
+QFont makeFont(QStringView family, QStringView fallback, int pixelHeight, bool bold)
 {
     QFont font;
-    font.setFamilies(QStringList{family, fallback});
+    font.setFamilies(QStringList{family.toString(), fallback.toString()});
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
@@ -17,16 +23,14 @@ QFont makeFont(const QString &family, const QString &fallback, int pixelHeight, 
 
 QFont sansFont(int pixelHeight, bool bold)
 {
-    return makeFont(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), pixelHeight,
-                    bold);
+    return makeFont(LiberationSans, DejaVuSans, pixelHeight, bold);
 }
 
 QFont statusFont(int pixelHeight)
 {
     // DejaVu Sans looks closer, but it is wider and cuts "Музыка - включ" off
     // in its 90-pixel panel; the narrower face keeps every panel text whole.
-    return makeFont(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), pixelHeight,
-                    false);
+    return makeFont(LiberationSans, DejaVuSans, pixelHeight, false);
 }
 
 QFont comicFont(int pixelHeight, bool bold)
@@ -35,11 +39,18 @@ QFont comicFont(int pixelHeight, bool bold)
     // school letters of the classic comic face, has the whole Cyrillic
     // alphabet and a real bold; Comic Neue, the closer Latin look-alike, has
     // no Cyrillic at all, so its texts fell back to another face mid-line.
-    return makeFont(QStringLiteral("Andika"), QStringLiteral("DejaVu Sans"), pixelHeight, bold);
+    return makeFont(Andika, DejaVuSans, pixelHeight, bold);
 }
 
 QFont serifFont(int pixelHeight, bool bold)
 {
-    return makeFont(QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), pixelHeight,
-                    bold);
+    return makeFont(LiberationSerif, DejaVuSerif, pixelHeight, bold);
+}
+
+QStringList gameFontFamilies()
+{
+    QStringList families;
+    for (QStringView family : {LiberationSans, LiberationSerif, Andika, DejaVuSans, DejaVuSerif})
+        families << family.toString();
+    return families;
 }

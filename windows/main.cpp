@@ -3,6 +3,8 @@
 #include "application.h"
 #include "displayguard.h"
 #include "errorbox.h"
+#include "fontconfiguration.h"
+#include "fonts.h"
 #include "gamewindows.h"
 #include "programfolder.h"
 #include "soundoutput.h"
@@ -40,12 +42,21 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // Qt reads every installed font at the first one a window asks for; on a
+    // big desktop that is most of the start-up. The game's own and the
+    // desktop's faces are all it draws with, so they are all it is shown.
+    holdOnlyFonts(gameFontFamilies());
+
     std::optional<Application> application;
     {
         const DisplayGuard noDisplayEndsStartUp;
         application.emplace(argc, argv);
     }
     Application &app = *application;
+    // The platform theme may name faces of its own for menus and boxes.
+    keepThemeFonts({QApplication::font(), QApplication::font("QMenu"),
+                    QApplication::font("QMenuBar"), QApplication::font("QMessageBoxLabel"),
+                    QApplication::font("QTipLabel")});
     if (!folderError.empty())
         return failStartUp(QString::fromStdString(folderError));
 
