@@ -3,6 +3,11 @@
 # tests under five seconds are left out. CTest only orders by these, so
 # rough values serve: a test not listed starts after the listed ones.
 set(seconds
+    test_desktop_openbox 524
+    test_desktop_mutter 240
+    test_desktop_kwin 240
+    test_wayland 195
+    test_desktop_xfwm4 132
     test_e2e 128
     test_sound_server 120
     test_session 113
