@@ -1,15 +1,14 @@
 #!/bin/sh
-# Builds the Debian package with scripts/package and checks it as a player
-# would meet it: its files and their places, its Depends, lintian, and the
-# program from the unpacked tree started by an ordinary user with a
+# Checks the Debian package scripts/package built (package_clone.sh) as a
+# player would meet it: its files and their places, its Depends, lintian,
+# and the program from the unpacked tree started by an ordinary user with a
 # read-only game folder, saving a hall-of-fame closing into that user's
 # data folder.
-# Usage: check_package.sh SOURCE_DIR BUILD_DIR
-# (BUILD_DIR: the folder scripts/package builds in, inside the test's build tree)
+# Usage: check_package.sh SOURCE_DIR PACKAGE
 set -eu
 
 source=$1
-build=$2
+deb=$2
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 
@@ -18,13 +17,7 @@ fail() {
     exit 1
 }
 
-"$source/scripts/package" "$build" >"$work/package.log" 2>&1 || {
-    tail -n 40 "$work/package.log" >&2
-    fail "scripts/package failed"
-}
-set -- "$build"/zibrunki_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "not one package in $build: $*"
-deb=$1
+[ -f "$deb" ] || fail "no package $deb"
 
 # The files, each in its place, and nothing else.
 root=$work/root

@@ -1,8 +1,8 @@
 #!/bin/sh
-# Builds the Debian package of the checked-out sources twice, each time with
+# Builds the Debian package of the checked-out sources a second time, with
 # scripts/package in a clone of its own at a different path, and checks that
-# the two .deb files are the same bytes. Uncommitted changes to tracked files
-# are part of both clones; new untracked files are not.
+# it is the same bytes as the first one (package_clone.sh's `new` build in
+# WORK_DIR, which package_deb checks too).
 # When they differ, says where: the archive members, the listing (modes,
 # owners, times), the control fields and the files whose contents differ.
 # Usage: check_reproducible.sh SOURCE_DIR WORK_DIR
@@ -16,39 +16,15 @@ fail() {
     exit 1
 }
 
-rm -rf "$work"
-mkdir -p "$work"
-
-# The working tree as a commit (its date is now), else the commit itself.
-revision=$(git -C "$source" stash create)
-[ -n "$revision" ] || revision=$(git -C "$source" rev-parse HEAD)
-echo "building $revision twice"
-
-# ccache would hand the second build the first one's objects and hide a
-# compiler output that differs.
-export CCACHE_DISABLE=1
-unset SOURCE_DATE_EPOCH
-
-build() {
-    clone=$work/$1/zibrunki
-    # --shared borrows the objects, so the unreferenced working-tree commit
-    # can be checked out too.
-    git clone --quiet --shared --no-checkout "$source" "$clone"
-    git -C "$clone" checkout --quiet --detach "$revision"
-    "$clone/scripts/package" >"$work/$1.log" 2>&1 || {
-        tail -n 40 "$work/$1.log" >&2
-        fail "scripts/package failed in $clone"
-    }
-    set -- "$clone"/build/package/zibrunki_*.deb
-    [ $# -eq 1 ] && [ -f "$1" ] || fail "not one package in $clone/build/package: $*"
-    cp "$1" "$work/$(basename "$clone").$(basename "$(dirname "$clone")").deb"
-}
-
-# Folder names of different lengths, so that a build path left in the
-# program shifts what follows it too.
-build one
-build the-second-clone
 first=$work/zibrunki.one.deb
+[ -f "$first" ] || fail "no first package in $work"
+
+# The first build may have taken its objects from ccache; this one compiles
+# every file afresh, so a compiler output that differs from one build to the
+# next, or with the folder, shows. The folder name differs in length from
+# the first one's, so that a build path left in the program shifts what
+# follows it too.
+CCACHE_DISABLE=1 sh "$(dirname "$0")/package_clone.sh" again "$source" "$work" the-second-clone
 second=$work/zibrunki.the-second-clone.deb
 
 if cmp "$first" "$second"; then

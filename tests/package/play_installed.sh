@@ -11,8 +11,25 @@ starting=$2
 game=$root/usr/lib/zibrunki
 work=$(mktemp -d)
 pids=""
+bus=""
+# Ends what the test started and waits for it to go; the session bus last,
+# as what it started for the game ends with it. On a desktop's machine that
+# includes the document portal, which mounts a file system of its own in
+# the runtime folder: whatever is still mounted under the test's folder is
+# unmounted before the folder is removed.
 cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    for pid in $pids $bus; do
+        kill "$pid" 2>/dev/null || continue
+        tries=50
+        while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
+            tries=$((tries - 1))
+            sleep 0.1
+        done
+    done
+    awk -v work="$work" 'index($2, work "/") == 1 { print $2 }' /proc/self/mounts | sort -r \
+        | while read -r point; do
+            fusermount3 -u -z "$point" 2>/dev/null || umount -l "$point" 2>/dev/null || true
+        done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -52,9 +69,16 @@ pids="$! $pids"
 within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
     || fail "openbox did not take over $DISPLAY"
 
+# A session bus of the test's own, as a desktop session has one: without it
+# the D-Bus library would launch one tied to the display, which outlives the
+# test.
 mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-    "$root/usr/games/zibrunki" >"$work/game.log" 2>&1 &
+export XDG_RUNTIME_DIR="$work/runtime"
+set -- $(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+[ $# -eq 2 ] || fail "dbus-daemon did not start"
+export DBUS_SESSION_BUS_ADDRESS="$1"
+bus=$2
+QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$root/usr/games/zibrunki" >"$work/game.log" 2>&1 &
 game_pid=$!
 pids="$game_pid $pids"
 
