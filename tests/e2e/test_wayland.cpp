@@ -93,6 +93,7 @@ private:
     bool waitUntilActive(const QString &title) const;
     bool keys(const QString &title, const QString &keys) const;
     int menusShown() const;
+    bool closeMenus() const;
     bool answer(const QString &title, const QString &keys) const;
     bool clickTitleButton(const QString &title, TitleButton button) const;
     QString open(const QString &title);
@@ -276,6 +277,19 @@ int TestWayland::menusShown() const
     return int(scene.count(QStringLiteral("role xdg_popup, PID %1,").arg(m_game->pid())));
 }
 
+// Escape closes the open menus one by one.
+bool TestWayland::closeMenus() const
+{
+    for (int press = 0; press < 4 && menusShown() > 0; ++press) {
+        const int menusBefore = menusShown();
+        if (m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")})
+                .exitCode != 0)
+            return false;
+        waitFor([&] { return menusShown() < menusBefore; }, 5s);
+    }
+    return menusShown() == 0;
+}
+
 // A click on the main window's status bar makes it the active window, so
 // that keys reach it. (A click on the title would start a move.)
 bool TestWayland::focusMain()
@@ -296,15 +310,26 @@ QString TestWayland::open(const QString &title)
         qWarning("no main window to click");
         return {};
     }
-    if (path.menu != Menu::None) {
-        const int menusBefore = menusShown();
-        if (!click(main->frame.topLeft() + menuPlace(path.menu)) ||
-            !waitFor([&] { return menusShown() > menusBefore; }, 15s)) {
-            qWarning("no menu opened for %s", qPrintable(title));
-            return {};
+    // Keys that reach a menu before the compositor has given it the
+    // keyboard are lost, and its submenu never opens: the menus are closed
+    // and the way is taken once more from the menu bar.
+    bool keysThrough = false;
+    for (int attempt = 0; attempt < 2 && !keysThrough; ++attempt) {
+        if (attempt > 0 && !closeMenus())
+            break;
+        if (path.menu != Menu::None) {
+            const int menusBefore = menusShown();
+            if (!click(main->frame.topLeft() + menuPlace(path.menu)) ||
+                !waitFor([&] { return menusShown() > menusBefore; }, 15s)) {
+                qWarning("no menu opened for %s", qPrintable(title));
+                return {};
+            }
         }
+        keysThrough = keys(path.menu == Menu::None ? MainTitle : QString(), path.keys);
+        if (path.menu == Menu::None)
+            break;
     }
-    if (!keys(path.menu == Menu::None ? MainTitle : QString(), path.keys)) {
+    if (!keysThrough) {
         qWarning("the keys %s did not get through", qPrintable(path.keys));
         return {};
     }
