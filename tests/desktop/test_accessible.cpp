@@ -220,7 +220,7 @@ private slots:
         Board board = boardPicture(Base);
         board.at(cell) = *codeFromLetter(code);
         startOn(board);
-        QVERIFY(playfield()->hasFocus());
+        QTRY_VERIFY(playfield()->hasFocus());
         QCOMPARE(boardTable()->focusChild(), nullptr);
 
         QVERIFY(moveCursorTo(cell));
