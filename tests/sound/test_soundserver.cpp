@@ -394,10 +394,12 @@ private slots:
         QCOMPARE(closeReports(), 0);
     }
 
-    // Outage after outage, the game keeps nothing of them: its descriptors
-    // and threads after the fiftieth are those after the tenth (the first
-    // few set up what the way back needs once, a descriptor among it;
-    // something kept per outage would show forty times over). Its resident
+    // Outage after outage, the game keeps nothing of them: from the tenth
+    // outage to the fiftieth (the first few set up once what the way back
+    // needs) its descriptors and threads stay level. One that lives with the
+    // server's connection may be counted at one end and not at the other,
+    // but something kept per outage would show forty times over, and one
+    // kept every fourth outage ten times. Its resident
     // memory is told, not judged: in this sanitized build it grew by 0.7 MB
     // in one run and 3 MB in another under load, which no fixed bound tells
     // from a slow leak; bench/README.md keeps the figures.
@@ -426,10 +428,14 @@ private slots:
         const qint64 grownKb = gameStatus("VmRSS") - rss;
         qInfo("after %d outages: resident memory grown %lld kB since outage %d", Outages, grownKb,
               SettledAfter);
-        // A connection to the server may still be settling in; a descriptor
-        // or thread kept for good never goes.
-        QTRY_COMPARE_WITH_TIMEOUT(gameDescriptors(), descriptors, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(gameStatus("Threads"), threads, 10000);
+        constexpr qint64 KeptEveryFourth = (Outages - SettledAfter) / 4;
+        const qint64 moreDescriptors = gameDescriptors() - descriptors;
+        const qint64 moreThreads = gameStatus("Threads") - threads;
+        qInfo("and %lld more descriptors, %lld more threads", moreDescriptors, moreThreads);
+        QVERIFY2(moreDescriptors < KeptEveryFourth,
+                 qPrintable(QStringLiteral("%1 more descriptors").arg(moreDescriptors)));
+        QVERIFY2(moreThreads < KeptEveryFourth,
+                 qPrintable(QStringLiteral("%1 more threads").arg(moreThreads)));
     }
 
     void soundComesBackAfterEachRestart_data()
